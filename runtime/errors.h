@@ -1,0 +1,14 @@
+// Runtime errors, the line-based debugger protocol, console output and the fatal-signal handler.
+// A runtime error with an empty message ends the process with status 0 (how the game quits).
+#pragma once
+
+#include "vstring.h"
+
+[[noreturn]] void vxError(const String& message);
+[[noreturn]] void dbg_error(const char* message);
+void dbg_stop();
+String dbg_stacktrace();
+void vxPrint(const String& text);    // UTF-8 line on standard output, flushed
+void dbg_print(const String& text);  // 8-bit line on standard error, flushed
+void sighandler(int signal);
+void vx_install_signal_handlers();  // SIGSEGV, SIGILL, SIGFPE -> sighandler

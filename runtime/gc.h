@@ -1,0 +1,79 @@
+// Collectable objects and the incremental mark-and-sweep collector with a colour flip.
+// Four circular lists (unmarked, queued, marked, free), size-class caches up to 56 bytes,
+// lazy destruction paid by allocation, and the write barrier gc_assign.
+//
+// The collector never scans stacks: it runs only between the host's calls into the game
+// (VxGame::gc_collect), so every live object must be reachable from a registered root.
+#pragma once
+
+#include <cstddef>
+
+class String;
+
+// Colour bits of gc_object::flags; the block size (a multiple of 8) sits in bits 3 and up.
+constexpr int GC_COLOUR_MASK = 3;
+constexpr int GC_PERMANENT = 3;  // never marked, listed or freed (empty array representations)
+constexpr int GC_CACHE_MAX = 56;  // largest block size recycled through gc_cache
+constexpr int GC_CYCLE_BYTES = 8388608;  // a full cycle finishes after this many new bytes
+
+struct gc_object {
+    gc_object* succ = nullptr;
+    gc_object* pred = nullptr;
+    int flags;  // set by gc_object_alloc; not touched by the constructor
+
+    gc_object() {}
+    virtual ~gc_object() {}
+    virtual void mark() {}
+
+    // Storage always comes from the collector; delete returns it (gc_object_free).
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+    // Placement form for blocks sized beyond the class (array representations).
+    static void* operator new(size_t, void* where) { return where; }
+    static void operator delete(void*, void*) {}
+
+    int gcSize() const { return flags & ~GC_COLOUR_MASK; }
+};
+
+// [SECTION] Collector state (globals named as the collector's design names them)
+extern int gc_markbit;
+extern int gc_new_bytes;
+extern int gc_max_alloced_bytes;
+extern int gc_alloced_bytes;
+extern int gc_marked_bytes;
+extern int gc_free_bytes;
+extern int gc_ext_new_bytes;  // changed with atomic additions only
+
+// [SECTION] Allocation
+void* gc_object_alloc(int size);
+void gc_object_free(gc_object* p);
+void gc_ext_malloced(int bytes);
+
+// [SECTION] Marking
+void gc_mark(gc_object* p);    // immediate: white -> marked list, then p->mark()
+void gc_mark_q(gc_object* p);  // queue: white -> queued list (grey)
+void gc_mark();                // queue-mark every registered root
+void gc_mark_queued(int limit);
+void gc_sweep();
+void gc_collect_step(gc_object* delegate);  // one collector step (finishes a cycle in stress mode)
+void gc_init();  // make the four lists empty; before any allocation
+
+// Roots: the address of every global that holds a collectable reference is registered once.
+void gc_add_root(gc_object** slot);
+template <class T>
+void gc_add_root(T*& global) {
+    gc_add_root(reinterpret_cast<gc_object**>(&global));
+}
+
+// Write barrier: every store of a reference into a field, array element or global.
+template <class T, class U>
+inline void gc_assign(T*& dst, U* src) {
+    if (src) gc_mark_q(src);
+    dst = src;
+}
+
+// Introspection for tests and the debugger.
+bool gc_is_live(const void* p);  // on the unmarked, queued or marked list
+int gc_list_count(int which);    // 0 unmarked, 1 queued, 2 marked, 3 free
+void gc_set_stress(bool on);     // finish a full cycle at every step (default: build option)
+bool gc_stress();

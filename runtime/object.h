@@ -1,0 +1,99 @@
+// Object (root of every collectable class), ThrowableObject (the runtime error type) and
+// Array<T>: a value handle to a fixed-length collectable block, one shared empty
+// representation per element type.
+#pragma once
+
+#include <new>
+#include <type_traits>
+
+#include "gc.h"
+#include "vstring.h"
+
+class Object : public gc_object {
+public:
+    virtual bool Equals(Object* other) { return other == this; }
+    virtual int Compare(Object* other);  // difference of the two addresses
+    virtual String debug();              // "+Object\n"
+};
+
+class ThrowableObject : public Object {};
+
+template <class T>
+class Array {
+public:
+    // Header and length followed by `length` elements; total rounded up to 8 by the collector.
+    struct Rep : gc_object {
+        int length;
+
+        Rep() : length(0) {}
+        explicit Rep(int n) : length(n) {}
+        ~Rep() override {
+            if constexpr (std::is_same_v<T, String>) t_destroy(length, data());
+        }
+        void mark() override {
+            if constexpr (std::is_pointer_v<T>) {
+                for (int i = 0; i < length; ++i)
+                    if (data()[i]) gc_mark(data()[i]);
+            }
+        }
+        T* data() { return reinterpret_cast<T*>(this + 1); }
+
+        static Rep* create(int n) {
+            void* block = gc_object_alloc(static_cast<int>(sizeof(Rep) + sizeof(T) * n));
+            Rep* rep = new (block) Rep(n);
+            if constexpr (std::is_same_v<T, String>) {
+                t_create(n, rep->data());
+            } else {
+                for (int i = 0; i < n; ++i) rep->data()[i] = T();
+            }
+            return rep;
+        }
+    };
+    static_assert(sizeof(Rep) % alignof(T) == 0, "elements must follow the header aligned");
+
+    // Shared empty representation: colour 3, never listed or freed.
+    static Rep* emptyRep() {
+        static Rep* rep = [] {
+            static typename std::aligned_storage<sizeof(Rep), alignof(Rep)>::type storage;
+            Rep* r = new (&storage) Rep(0);
+            r->flags = GC_PERMANENT;
+            return r;
+        }();
+        return rep;
+    }
+
+    Array() : rep(emptyRep()) {}
+    explicit Array(int n) : rep(n > 0 ? Rep::create(n) : emptyRep()) {}
+    Array(const T* src, int n) : Array(n) {
+        for (int i = 0; i < n; ++i) rep->data()[i] = src[i];
+    }
+
+    int Length() const { return rep->length; }
+    T& operator[](int i) const { return rep->data()[i]; }
+    T* Data() const { return rep->data(); }
+    bool SharesRep(const Array& other) const { return rep == other.rep; }
+
+    Rep* rep;
+};
+
+// Write barrier for array handles held in fields and globals.
+template <class T>
+inline void gc_assign(Array<T>& dst, const Array<T>& src) {
+    gc_mark_q(src.rep);
+    dst.rep = src.rep;
+}
+
+// Immediate and queued marking of array handles (no-ops for the permanent empty rep).
+template <class T>
+inline void gc_mark(const Array<T>& a) {
+    gc_mark(a.rep);
+}
+template <class T>
+inline void gc_mark_q(const Array<T>& a) {
+    gc_mark_q(a.rep);
+}
+
+template <class T>
+inline void gc_add_root(Array<T>& global) {
+    gc_add_root(reinterpret_cast<gc_object**>(&global.rep));
+}

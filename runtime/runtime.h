@@ -1,0 +1,10 @@
+// The runtime core in one include: strings, objects and arrays, the collector, errors,
+// collections, random numbers and math.
+#pragma once
+
+#include "collections.h"
+#include "errors.h"
+#include "gc.h"
+#include "object.h"
+#include "random.h"
+#include "vstring.h"
