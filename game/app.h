@@ -73,6 +73,26 @@ public:
     Array<float> m_Particles;  // 5,100 (510 records of 10)
     Array<float> m_PauseVars;  // 512
 
+    // Array lengths, fixed when the object is constructed.
+    static constexpr int PAD_LEN = 20;
+    static constexpr int PAD_BUTTONS = 19;    // elements 0-18 are buttons
+    static constexpr int PAD_BACK_HITS = 19;  // back-key hits in this update
+    static constexpr int SETTINGS_LEN = 25;
+    static constexpr int SCORES_LEN = 150;
+    static constexpr int VARS_LEN = 512;
+    static constexpr int BADGE_FLAGS_LEN = 256;
+    static constexpr int GRID_LEN = 5000000;
+    static constexpr int OBJECTS_LEN = 5100;
+    static constexpr int PARTICLES_LEN = 5100;
+    static constexpr int PAUSE_VARS_LEN = 512;
+    static constexpr int PARTICLE_STRIDE = 10;  // floats per particle record
+    // Defaults cleared or set by p_OnCreate.
+    static constexpr int BADGES_CLEARED = 128;
+    static constexpr int SCORES_CLEARED = 31;
+    static constexpr int SETTING_AUDIO = 5;  // the audio switch, always 1
+    static constexpr int OPTIONS_SLIDE_MAX = 30;
+    static constexpr int PLAYERS = 4;
+
     int p_OnCreate() override;
     int p_OnUpdate() override;
     int p_OnSuspend() override;
@@ -85,31 +105,217 @@ public:
     void p_ResetPlayers();
     void p_FlushGame();
 
+private:
+    void p_HotKeys();
+    void p_MeasureUpdateRate();
+    void p_PointerStep();
+    void p_KeyLatchStep();
+    bool p_AnyPlayerHolds(int action);
+    void p_ModeStep();
+    void p_OptionsStep();
+    void p_PanelStep();
+    void p_ClearPadHits();
+    void p_DebugOverlay();
+    void p_FocusPauseRule();
+    void p_ClearPad();
+
+public:
+
     // [SECTION] Draw list
+    // Every drawing operation appends one 15-float record to drawList; p_OnRender replays the
+    // list, fitting the virtual screen (vx_Game_jscrw x vx_Game_jscrh units) to the device.
+    static constexpr float OPT_ARG = -3717.0f;  // optional argument not given
+    static constexpr float KIND_RECT = -3717.0f;
+    static constexpr float KIND_OVAL = -3716.0f;
+    static constexpr float KIND_LINE = -3715.0f;
+    static constexpr float KIND_TRI = -3714.0f;
+    static constexpr int DRAW_LIST_FLOATS = 37500;
+    static constexpr int DRAW_LAST_START = 37484;  // a record is appended only while drawCount <= this
+    static constexpr int DR_SIZE = 15;  // floats per record
+    static constexpr int DR_KIND = 0;   // image slot >= 0, or one of the KIND_ markers
+    static constexpr int DR_X = 1;
+    static constexpr int DR_Y = 2;
+    static constexpr int DR_ROT = 3;  // image rotation; triangle x2
+    static constexpr int DR_SX = 4;   // image scale x; rect width; oval radius x; line x2; tri y2
+    static constexpr int DR_SY = 5;   // image scale y; rect height; oval radius y; line y2; tri x3
+    static constexpr int DR_FRAME = 6;  // image frame; triangle y3
+    static constexpr int DR_ALPHA = 7;
+    static constexpr int DR_RED = 10;
+    static constexpr int DR_GREEN = 11;
+    static constexpr int DR_BLUE = 12;
+    static constexpr int DR_BLEND = 13;
+    static constexpr int BLEND_ADDITIVE = 3;  // slot 13 value replayed as additive blending
+
+    Array<float> drawList;  // 37,500 floats: 2,499 usable records
+    int drawCount = 0;      // floats in use, a multiple of 15
+    float drawScaleX = 0;
+    float drawScaleY = 0;
+    float drawRotation = 0;  // degrees, as handed to the graphics API (negated game angle)
+    float drawRed = 0;       // 0..255
+    float drawGreen = 0;
+    float drawBlue = 0;
+    float drawAlpha = 0;  // 0..1
+    int drawBlend = 0;
+    float bgRed = 0;  // clear colour of every rendered frame, 0..255
+    float bgGreen = 0;
+    float bgBlue = 0;
+    float bgAlpha = 0;        // below 1 leaves fading trails
+    float screenScaleX = 0;   // device pixels per virtual unit
+    float screenScaleY = 0;
+    int landscape = 0;
+    int lastDevWidth = 0;  // device size seen by the previous replay
+    int lastDevHeight = 0;
+    int renderLastMs = 0;
+    int renderFps = 0;
+    int renderFpsAverage = 0;
+
+    int p_ResetDraw();
+    int p_SetSize(float sx, float sy = OPT_ARG);
+    int p_SetRot(float angle);
+    int p_SetCol(float r, float g, float b, float a = OPT_ARG);
+    int p_Alpha(float a);
+    int p_Ink(int colourNumber, float brightness);
+    int p_CLS2D(float r = OPT_ARG, float g = 0, float b = 0, float a = 1);
+    int p_DrawImg(float image, float x, float y, float frame);
+    int p_Rect(float x, float y, float w, float h);
+    int p_Oval(float cx, float cy, float rx, float ry);
+    int p_Line(float x1, float y1, float x2, float y2);
+    int p_Tri(float x1, float y1, float x2, float y2, float x3, float y3);
+
+private:
+    void p_AppendRecord(float kind, float s1, float s2, float s3, float s4, float s5, float s6);
+    void p_MeasureRenderRate();
+    void p_ClearFrame();
+    void p_FitScreen();
+    void p_ReplayRecord(const float* rec);
+
+public:
 
     // [SECTION] Bitmap text
+    static constexpr Char TEXT_ESCAPE = 0xAC;  // "¬" followed by a letter draws a prompt glyph
+
+    int p_Text(float x, float y, String text, float alignX, float alignY, int imageOffset);
+    String p_rstr(int value, int width, String pad);
 
     // [SECTION] Asset bank and loading screen
+    static constexpr int IMAGE_SLOTS = 100;
+    static constexpr int FONT_METRICS_LEN = 300;  // 3 ints per slot: cell w, cell h, frames
+    static constexpr int LOADER_LAST_STEP = 18;
+
+    float imageScale = 0;  // 1 / m_HdLevel
+    int m_HdLevel = 0;     // tier 1, 2 or 4: image pixels per virtual unit
+    Array<c_Image*> images;  // the image bank; an empty slot is null
+    Array<int> fontMetrics;  // per slot k: [3k] cell width or advance, [3k+1] height, [3k+2] frames
+    int currentFont = 0;
+    int m_SpinnerAngle = 0;  // degrees
+
+    int p_ChooseTier();
+    String p_ImageFile(String name);
+    int p_LoadImg(int slot, String name, int cellWidth, int cellHeight, int frames, int flags);
+    int p_LoadFont(int slot, String name, int advance, int lineHeight);
+    int p_Reload();
+    int p_Loader();
+    int p_WaitStart(int withSpinner);
+
+private:
+    void p_LoaderStep(int step);
+    void p_SpinnerArc(float startAngle, float radius, float distance);
+
+public:
 
     // [SECTION] Controls
 
     // [SECTION] Sound effects and music
 
     // [SECTION] Particles and backgrounds
+    int m_ParticleCount = 250;  // highest particle slot in use (slots 0..m_ParticleCount)
+    float bgTargetRed = 0;      // colour p_DoBG eases towards, 0..255
+    float bgTargetGreen = 0;
+    float bgTargetBlue = 0;
+    float bgEasedRed = 0;  // the eased clear colour, advanced once per p_DoBG call
+    float bgEasedGreen = 0;
+    float bgEasedBlue = 0;
+
+    int p_ThrowParticle(float x, float y, int kind, int colour, float angle, float speed);
+    int p_DoParticles(float scale);
+    int p_DoBG(int red, int green, int blue, float alpha);
+    int p_ResetStars(int n);
+    int p_SeedRnd(int seed);
+    int p_Rand(int low, int high);
 
     // [SECTION] Level generation
+    String m_LevelTitle;  // title shown in the level caption
+    float m_GenX = 0;     // the generator's cursor between p_Lev_Mirrors calls
+    float m_GenY = 0;
+    float m_GenDir = 0;    // cursor direction, degrees
+    int m_GenCellX = 0;    // 64-pixel cell of the chain's entry point
+    int m_GenCellY = 0;
+
+    int p_LoadGame();
+    int p_Lev_Start();
+    int p_Lev_Mirrors();
+    int p_Lev_Final();
+    static int m_WhichWayDoIGo(float from, float to, int low, int high);
+    String p_GetTit();
+    int p_Caption();
+    int p_ResetGridB();
 
     // [SECTION] Play: beam, mirrors and player
+    int m_BeamRGB[3] = {255, 120, 50};  // beam channel values c0, c1, c2 for this update
+    int m_LastStruck = 0;      // mirror number, object record number, or 51 (the player)
+    int m_LitCount = 0;        // mirrors lit in this update
+    int m_LitCountBefore = 0;  // mirrors lit in the previous update
+    int m_NearMirror = -1;     // -1, or 10k + 100 for mirror k within the player's reach
+    int m_BeamSteps = 0;       // beam steps taken this update; 1000 stops the beam
+
+    int p_Game();
 
     // [SECTION] Play: bugs and targets
 
     // [SECTION] Play: scoring, timer and progression
 
     // [SECTION] Title menu and credits
+    float m_WheelAngle = 0;    // degrees the wheel is drawn at, eases toward m_WheelTarget
+    float m_GearAngle = 0;     // options gear turn, degrees 0..360
+    int m_MenuFocus = 1;       // 0 options hub, 1 difficulty wheel, 2 side panel
+    float m_PanelWidth = 140;  // side panel width, m_PanelSlide + 140 (virtual units)
+    float m_CreditScroll = 0;  // sub-line scroll of the credits roll, -16..0 units
+    int m_CreditLine = 0;      // credit row at the roll's centre (modulo the row count)
+
+    int p_Menu();
 
     // [SECTION] Options and pause
+    int m_OptKeyLatch = 0;      // the options box's own key latch
+    int m_OptPointerLatch = 0;  // its second latch, cleared at the end of every call
+    int m_OptCursor = 0;        // 0 the back gear, 1..5 the option rows
+    int m_Fullscreen = 0;       // 0 windowed, 1 fullscreen
+    int m_PauseSel = 0;         // pause cursor: -1 quit, 0 resume, 1 options
+    float m_SpiroAngle1 = 0;    // pause toy angles and hue, degrees 0..360
+    float m_SpiroAngle2 = 0;
+    float m_SpiroHue = 0;
+    float m_SpiroSpeed = 0;  // degrees per frame added to m_SpiroAngle2, 0..128
+    float m_SpiroArm = 0;    // length of the toy's outer arm, 0..R units
+
+    int p_OptionBox();
+    int p_FullscreenFlip();
+    int p_PauseMenu();
 
     // [SECTION] Game over, score display and high scores
+    int m_Score = 0;           // score of the current run (raised by play)
+    int m_ShownScore = 0;      // score as drawn, easing toward m_Score
+    int m_GameOverReason = 0;  // 2 out of time, -1 quit from the pause menu
+    int m_GameOverTimer = 0;   // frames of the game-over sequence
+
+    int p_ScoreDisplay();
+    int p_GameOver();
+    String p_Nth(int n);
+    String p_MyNth();
+    int p_LoadMenu();
 
     // [SECTION] Saved settings, high scores and badges
+    int p_Save();
+    int p_Load();
 };
+
+// [SECTION] Title menu and credits: module text
+void vx_game_InitMenuText();  // fills vx_Game_MenuSet (6) and vx_Game_CreditText (57)
