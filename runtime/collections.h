@@ -51,8 +51,10 @@ public:
 
 private:
     void p_InsertFixup(Node* node);
-    void p_RotateLeft(Node* node);
-    void p_RotateRight(Node* node);
+    void p_ReplaceChild(Node* node, Node* child);
+    void p_Rotate(Node* node, Node* Node::*down, Node* Node::*up);
+    void p_RotateLeft(Node* node) { p_Rotate(node, &Node::m_Left, &Node::m_Right); }
+    void p_RotateRight(Node* node) { p_Rotate(node, &Node::m_Right, &Node::m_Left); }
 };
 
 template <class V>

@@ -12,14 +12,16 @@ class String;
 
 // Colour bits of gc_object::flags; the block size (a multiple of 8) sits in bits 3 and up.
 constexpr int GC_COLOUR_MASK = 3;
-constexpr int GC_PERMANENT = 3;  // never marked, listed or freed (empty array representations)
-constexpr int GC_CACHE_MAX = 56;  // largest block size recycled through gc_cache
+constexpr int GC_PERMANENT = 3;          // never marked, listed or freed (empty array reps)
+constexpr int GC_CACHE_MAX = 56;         // largest block size recycled through gc_cache
 constexpr int GC_CYCLE_BYTES = 8388608;  // a full cycle finishes after this many new bytes
 
+// The header of every collectable block. succ, pred and flags belong to the collector: they are
+// set by gc_object_alloc before the constructor runs, so no constructor may initialise them.
 struct gc_object {
-    gc_object* succ = nullptr;
-    gc_object* pred = nullptr;
-    int flags;  // set by gc_object_alloc; not touched by the constructor
+    gc_object* succ;
+    gc_object* pred;
+    int flags;
 
     gc_object() {}
     virtual ~gc_object() {}
@@ -49,20 +51,23 @@ void* gc_object_alloc(int size);
 void gc_object_free(gc_object* p);
 void gc_ext_malloced(int bytes);
 
-// [SECTION] Marking
+// [SECTION] Marking (null and permanent blocks are ignored)
 void gc_mark(gc_object* p);    // immediate: white -> marked list, then p->mark()
 void gc_mark_q(gc_object* p);  // queue: white -> queued list (grey)
 void gc_mark();                // queue-mark every registered root
 void gc_mark_queued(int limit);
 void gc_sweep();
 void gc_collect_step(gc_object* delegate);  // one collector step (finishes a cycle in stress mode)
-void gc_init();  // make the four lists empty; before any allocation
+void gc_init();                             // make the four lists empty; before any allocation
 
-// Roots: the address of every global that holds a collectable reference is registered once.
-void gc_add_root(gc_object** slot);
+// Roots: the address of every global that holds a collectable reference is registered once,
+// with a reader that turns the global's current value into the block to mark.
+typedef gc_object* (*gc_root_reader)(const void* slot);
+void gc_add_root(const void* slot, gc_root_reader read);
 template <class T>
 void gc_add_root(T*& global) {
-    gc_add_root(reinterpret_cast<gc_object**>(&global));
+    gc_add_root(&global,
+                [](const void* slot) -> gc_object* { return *static_cast<T* const*>(slot); });
 }
 
 // Write barrier: every store of a reference into a field, array element or global.
@@ -73,7 +78,11 @@ inline void gc_assign(T*& dst, U* src) {
 }
 
 // Introspection for tests and the debugger.
-bool gc_is_live(const void* p);  // on the unmarked, queued or marked list
-int gc_list_count(int which);    // 0 unmarked, 1 queued, 2 marked, 3 free
-void gc_set_stress(bool on);     // finish a full cycle at every step (default: build option)
+bool gc_is_live(const void* p);  // a block on the unmarked, queued or marked list
+int gc_list_count(int which);    // number of blocks on a list, see GC_LIST_*
+constexpr int GC_LIST_UNMARKED = 0;
+constexpr int GC_LIST_QUEUED = 1;
+constexpr int GC_LIST_MARKED = 2;
+constexpr int GC_LIST_FREE = 3;
+void gc_set_stress(bool on);  // finish a full cycle at every step (default: build option)
 bool gc_stress();

@@ -25,7 +25,6 @@ public:
     struct Rep : gc_object {
         int length;
 
-        Rep() : length(0) {}
         explicit Rep(int n) : length(n) {}
         ~Rep() override {
             if constexpr (std::is_same_v<T, String>) t_destroy(length, data());
@@ -56,6 +55,7 @@ public:
         static Rep* rep = [] {
             static typename std::aligned_storage<sizeof(Rep), alignof(Rep)>::type storage;
             Rep* r = new (&storage) Rep(0);
+            r->succ = r->pred = nullptr;
             r->flags = GC_PERMANENT;
             return r;
         }();
@@ -83,6 +83,20 @@ inline void gc_assign(Array<T>& dst, const Array<T>& src) {
     dst.rep = src.rep;
 }
 
+// Stores one element or field of any kind: references through the write barrier, values plainly.
+template <class T>
+inline void gc_store(T& dst, const T& src) {
+    if constexpr (std::is_pointer_v<T>) {
+        gc_assign(dst, src);
+    } else {
+        dst = src;
+    }
+}
+template <class T>
+inline void gc_store(Array<T>& dst, const Array<T>& src) {
+    gc_assign(dst, src);
+}
+
 // Immediate and queued marking of array handles (no-ops for the permanent empty rep).
 template <class T>
 inline void gc_mark(const Array<T>& a) {
@@ -95,5 +109,7 @@ inline void gc_mark_q(const Array<T>& a) {
 
 template <class T>
 inline void gc_add_root(Array<T>& global) {
-    gc_add_root(reinterpret_cast<gc_object**>(&global.rep));
+    gc_add_root(&global, [](const void* slot) -> gc_object* {
+        return static_cast<const Array<T>*>(slot)->rep;
+    });
 }

@@ -11,12 +11,12 @@ constexpr uint32_t RND_C = 1013904223u;
 constexpr float D2R = 0.017453292f;
 constexpr float R2D = 57.29578f;
 
-float vx_random_Rnd();                       // next value in [0, 1)
-float vx_random_Rnd2(float low, float high);  // low + (high - low) * next
-float vx_random_Rnd3(float range);            // next * range
+float vx_random_Rnd();                             // next value in [0, 1)
+float vx_random_Rnd2(float low, float high);       // low + (high - low) * next
+float vx_random_Rnd3(float range);                 // next * range
 uint32_t vx_random_Advance(uint32_t seed, int k);  // the state k steps after seed, in one go
-void vx_random_SeedWarm(int seed);            // 21 warm-up steps from seed into vx_random_Seed
-int vx_random_RandInt(int low, int high);     // floor(low + (high + 0.99 - low) * next), in float
+void vx_random_SeedWarm(int seed);                 // 21 warm-up steps from seed into vx_random_Seed
+int vx_random_RandInt(int low, int high);  // floor(low + (high + 0.99 - low) * next), in float
 
 int vx_math_Abs(int x);
 float vx_math_Abs2(float x);
