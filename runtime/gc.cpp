@@ -258,6 +258,8 @@ int gc_list_count(int which) {
     return count;
 }
 
+void gc_destroy_garbage() { destroy_garbage(gc_free_bytes); }
+
 void gc_set_stress(bool on) {
     stress_mode = on;
 }

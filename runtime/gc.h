@@ -84,5 +84,6 @@ constexpr int GC_LIST_UNMARKED = 0;
 constexpr int GC_LIST_QUEUED = 1;
 constexpr int GC_LIST_MARKED = 2;
 constexpr int GC_LIST_FREE = 3;
+void gc_destroy_garbage();    // destroy everything on the free list now, not lazily
 void gc_set_stress(bool on);  // finish a full cycle at every step (default: build option)
 bool gc_stress();
