@@ -1,0 +1,122 @@
+// The render device gxtkGraphics (the only code that draws through OpenGL, via the GL seam) and
+// its texture surfaces gxtkSurface. The device batches points, lines, triangles, quads, convex
+// polygons, ellipses and textured quads into client-side vertex arrays, applying the current 2-D
+// transform and premultiplied colour on the CPU as each vertex is written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/object.h"
+
+// Counts OpenGL contexts: the host adds 1 each time it opens a window; 0 = no context yet.
+// A surface's texture is valid only while its textureSeq equals this value.
+extern int glfwGraphicsSeq;
+
+// [SECTION] Surfaces
+
+// A decoded pixel image and its one OpenGL texture. The pixels stay in memory after upload, so
+// the texture can be made again whenever the context has been replaced (glfwGraphicsSeq moved).
+class gxtkSurface : public Object {
+public:
+    unsigned char* pixels = nullptr;  // rows top first, `depth` bytes per pixel, premultiplied
+    int width = 0, height = 0;        // pixels
+    int depth = 0;                    // bytes per pixel: 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA
+    int format = 0;                   // GL pixel format matching `depth`
+    int textureSeq = -1;              // glfwGraphicsSeq when the texture was made; -1 none
+    unsigned int texture = 0;         // GL texture name
+    float uScale = 0, vScale = 0;     // 1 / allocated texture width and height
+
+    ~gxtkSurface() override;
+
+    virtual void Discard();
+    virtual int Width() { return width; }
+    virtual int Height() { return height; }
+    virtual bool Loaded() { return true; }
+    virtual void OnUnsafeLoadComplete() { Bind(); }
+
+    // Takes ownership of a C-allocated pixel block and premultiplies it in place.
+    void SetData(unsigned char* data, int width, int height, int depth);
+    // Writes w x h pixels given as 0xAARRGGBB integers (row r starts at src[r * pitch]) at (x, y).
+    void SetSubData(int x, int y, int w, int h, const int* src, int pitch);
+    // Binds the texture, making it first when it belongs to an older context (or to none).
+    void Bind();
+
+private:
+    void DeleteTexture();
+    void MakeTexture();
+    void UploadRect(int x, int y, int w, int h);
+};
+
+// [SECTION] Render device
+
+// One interleaved vertex as OpenGL reads it (stride 20 bytes).
+struct gxtkVertex {
+    float x, y;      // device pixels
+    float u, v;      // texture coordinates; left unwritten for untextured primitives
+    uint32_t color;  // premultiplied red, green, blue, alpha bytes in memory order
+};
+static_assert(sizeof(gxtkVertex) == 20, "vertex layout must be 20 bytes");
+
+class gxtkGraphics : public Object {
+public:
+    static constexpr int kMaxVertices = 1024;
+    static constexpr int kMaxQuads = kMaxVertices / 4;
+
+    int width = 0, height = 0;  // drawable size in pixels, read at construction and BeginRender
+    uint32_t packedColor = 0;   // colour of every new vertex (premultiplied, red lowest byte)
+    float red = 0, green = 0, blue = 0;                // 0..255
+    float alpha = 0;                                   // 0..1
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // (x, y) -> (a x + c y + tx, b x + d y + ty)
+    bool transformed = false;  // false exactly when the transform is the identity
+    gxtkVertex vertexBuffer[kMaxVertices];
+    uint16_t quadIndexBuffer[kMaxQuads * 6];
+    int batchKind = 0;   // vertices per primitive of the pending batch (1 point ... 5+ fan)
+    int batchCount = 0;  // vertices pending
+    gxtkSurface* batchSurface = nullptr;  // texture of the pending batch, null when untextured
+    bool additiveBlend = false;           // blend mode set by the last BeginRender or SetBlend
+
+    gxtkGraphics();
+    void mark() override;
+
+    virtual int Width() { return width; }
+    virtual int Height() { return height; }
+    virtual int BeginRender();
+    virtual void EndRender() { Flush(); }
+    virtual void DiscardGraphics() {}
+    virtual gxtkSurface* LoadSurface(const String& path);
+    virtual gxtkSurface* CreateSurface(int width, int height);
+    virtual bool LoadSurface__UNSAFE__(gxtkSurface* surface, const String& path);
+    virtual void Cls(float r, float g, float b);
+    virtual void SetAlpha(float alpha);
+    virtual void SetColor(float r, float g, float b);
+    virtual void SetBlend(int blend);
+    virtual void SetScissor(int x, int y, int w, int h);
+    virtual void SetMatrix(float a, float b, float c, float d, float tx, float ty);
+    virtual void DrawPoint(float x, float y);
+    virtual void DrawRect(float x, float y, float w, float h);
+    virtual void DrawLine(float x1, float y1, float x2, float y2);
+    virtual void DrawOval(float x, float y, float w, float h);
+    virtual void DrawPoly(const Array<float>& xy);
+    virtual void DrawPoly2(const Array<float>& xyuv, gxtkSurface* surface, int srcX, int srcY);
+    virtual void DrawSurface(gxtkSurface* surface, float x, float y);
+    virtual void DrawSurface2(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW,
+                              int srcH);
+    virtual void ReadPixels(const Array<int>& pixels, int x, int y, int w, int h, int offset,
+                            int pitch);
+    virtual void WritePixels2(gxtkSurface* surface, const Array<int>& pixels, int x, int y, int w,
+                              int h, int offset, int pitch);
+
+    void Flush();
+
+private:
+    void ReadWindowSize();
+    void PackColor();
+    gxtkVertex* Begin(int kind, gxtkSurface* surface, int n);
+    void Put(gxtkVertex* v, float x, float y);
+    void PutPixel(gxtkVertex* v, float x, float y);
+    void PutQuad(gxtkVertex* v, float x, float y, float w, float h);
+    void PutQuadUV(gxtkVertex* v, float u0, float v0, float u1, float v1);
+    void DrawBatch();
+    int OvalVertexCount(float rx, float ry) const;
+};
