@@ -6,6 +6,7 @@
 
 #include "runtime/runtime.h"
 #include "host/app.h"
+#include "game/play_vars.h"
 
 class c_Image;
 class c_Sound;
@@ -85,7 +86,6 @@ public:
     static constexpr int OBJECTS_LEN = 5100;
     static constexpr int PARTICLES_LEN = 5100;
     static constexpr int PAUSE_VARS_LEN = 512;
-    static constexpr int PARTICLE_STRIDE = 10;  // floats per particle record
     // Defaults cleared or set by p_OnCreate.
     static constexpr int BADGES_CLEARED = 128;
     static constexpr int SCORES_CLEARED = 31;
@@ -197,6 +197,11 @@ public:
     int p_Text(float x, float y, String text, float alignX, float alignY, int imageOffset);
     String p_rstr(int value, int width, String pad);
 
+private:
+    int p_EscapeFrame(int padFrame, int blinkFrame);
+
+public:
+
     // [SECTION] Asset bank and loading screen
     static constexpr int IMAGE_SLOTS = 100;
     static constexpr int FONT_METRICS_LEN = 300;  // 3 ints per slot: cell w, cell h, frames
@@ -219,13 +224,77 @@ public:
 
 private:
     void p_LoaderStep(int step);
-    void p_SpinnerArc(float startAngle, float radius, float distance);
+    void p_LoadBankImage(int slot);
+    void p_SpinnerArc(float cx, float cy, float startAngle, float radius, float distance);
 
 public:
 
     // [SECTION] Controls
+    // Play actions read through p_PlayKey; any other action number is never active.
+    static constexpr int ACTION_UP = 0;
+    static constexpr int ACTION_LEFT = 3;
+    static constexpr int ACTION_RIGHT = 5;
+    static constexpr int ACTION_DOWN = 8;
+    static constexpr int ACTION_BUTTON1 = 10;  // buttons 1..6 are 10..15; 10 confirms and fires
+    static constexpr int ACTION_PAUSE = 98;  // back for players 0..3 only
+    static constexpr int ACTION_BACK = 99;   // back (pause, leave a screen)
+
+    float m_AnalogX = 0;   // analogue control, -1..1, recomputed every play update
+    float m_AnalogY = 0;   // down is positive
+    float m_KeyRampX = 0;  // key-driven ramps feeding the analogue control, -1..1
+    float m_KeyRampY = 0;
+
+    int p_PlayKey(int action, int allowStick, int player);  // 1 while the action is held
+    float p_StickY(int stick, int player);  // vertical stick value, down positive by default
+    void p_AnalogueControl();
+    int p_MouseIn(float x, float y, float w, float h);
+    int p_MouseIn_Centered(float cx, float cy, float w, float h);
+    int p_Touch(float x, float y, float w, float h);
+    int p_Touch(float y, float w);  // the options box's rows: x 84, height 24
+    int p_Button(float image, float x, float y, float frame);
+    int p_Button(float x, float y, float frame);  // the pause icon (image 97)
+    int p_Button0(float image, float x, float y, float frame);
+
+private:
+    int p_PlayKeyKeys(int action);
+    int p_PlayKeyJoystick(int action, int allowStick, int player);
+    int p_PlayKeyPad(int action);
+    void p_AnalogueDebugMarker();
+
+public:
 
     // [SECTION] Sound effects and music
+    static constexpr int SOUND_SLOTS = 100;  // effect numbers 0..99
+    static constexpr int SFX_ROTATION = 24;  // effects rotate over this many channels
+    static constexpr int SOUND_LEVEL_OFF = 3;  // effects and music level "OFF"
+    // Effect numbers (file sfx/NNN.wav).
+    static constexpr int SOUND_MORE_LIT = 1;
+    static constexpr int SOUND_FEWER_LIT = 2;
+    static constexpr int SOUND_MIRROR_TURN = 3;
+    static constexpr int SOUND_TARGET_BURST = 4;
+    static constexpr int SOUND_TARGET_HEAT = 5;
+    static constexpr int SOUND_CLOCK_BEEP = 6;
+    static constexpr int SOUND_CHAIN_LIT = 7;
+    static constexpr int SOUND_BUG = 8;
+    static constexpr int SOUND_TIME_OUT = 9;
+    static constexpr int SOUND_LEVEL_CLEARED = 10;
+    static constexpr int SOUND_SPARE = 95;
+    static constexpr int SOUND_MENU_ENTER = 96;
+    static constexpr int SOUND_CONFIRM = 98;
+    static constexpr int SOUND_TICK = 99;
+
+    Array<c_Sound*> sounds;   // loaded effects by number; null where nothing was loaded
+    int m_SfxChannel = 0;     // slot of m_ChannelMap used last
+    Array<int> m_ChannelMap;  // audio channel per slot, 0..32
+    String m_TuneName;        // tune started last; empty at start
+
+    void p_SoundCreate();  // the sound bank and channel map of a new game object
+    void p_SoundMark();    // marks the sound bank
+    int p_LoadSFX(int n);
+    int p_PlaySFX(int n, float rate, float volume, float pan);
+    int p_PlayTune(String name, int flags);
+    int p_StopTune();
+    static float p_MusicVolume(int level);  // music volume of a level 0..3
 
     // [SECTION] Particles and backgrounds
     int m_ParticleCount = 250;  // highest particle slot in use (slots 0..m_ParticleCount)
@@ -243,6 +312,11 @@ public:
     int p_SeedRnd(int seed);
     int p_Rand(int low, int high);
 
+private:
+    void p_StepParticle(float* p, float scale);
+
+public:
+
     // [SECTION] Level generation
     String m_LevelTitle;  // title shown in the level caption
     float m_GenX = 0;     // the generator's cursor between p_Lev_Mirrors calls
@@ -250,6 +324,7 @@ public:
     float m_GenDir = 0;    // cursor direction, degrees
     int m_GenCellX = 0;    // 64-pixel cell of the chain's entry point
     int m_GenCellY = 0;
+    int m_GenSeed = 0;  // private copy of the sequence state while one mirror is placed
 
     int p_LoadGame();
     int p_Lev_Start();
@@ -259,6 +334,29 @@ public:
     String p_GetTit();
     int p_Caption();
     int p_ResetGridB();
+    float p_SolvedFacing(int k);  // the facing that passes the solved beam on at mirror k
+    float p_LevelTime() const;    // a level's clock by difficulty, in updates
+    float* p_MirrorRec(int k) { return &m_Vars[recIndex(k, 0)]; }  // k = 0 the source
+    float* p_ObjRec(int i) { return &m_Objects[i * obj::stride]; }
+    float* p_PartRec(int i) { return &m_Particles[i * part::stride]; }
+
+private:
+    void p_Lev_Look();
+    void p_Lev_Source(int side);
+    void p_Lev_CursorToSource();
+    float p_GenRnd();
+    float p_Lev_LegLength(int n);
+    bool p_Lev_Acceptable(int n, float px, float py, float length);
+    bool p_Lev_NearMirror(int n, float x, float y, float gap);
+    bool p_Lev_CellsTaken(float x, float y);
+    void p_Lev_MarkLeg(float length);
+    void p_Lev_StoreMirror(int n, float px, float py);
+    void p_Lev_Targets();
+    bool p_Lev_AreaTaken(int gx, int gy);
+    void p_Lev_PlacePlayer();
+    void p_DrawCaption(float offset);
+
+public:
 
     // [SECTION] Play: beam, mirrors and player
     int m_BeamRGB[3] = {255, 120, 50};  // beam channel values c0, c1, c2 for this update
@@ -282,7 +380,21 @@ public:
     float m_CreditScroll = 0;  // sub-line scroll of the credits roll, -16..0 units
     int m_CreditLine = 0;      // credit row at the roll's centre (modulo the row count)
 
+    // m_Vars elements the menu keeps (the play variables are named in play_vars.h).
+    static constexpr int VAR_KEY_REPEAT_TIMER = 21;  // frames until a held Up/Down repeats
+    static constexpr int VAR_KEY_REPEAT_DELAY = 22;  // delay the next repeat will use
+    // Image-bank slots and sounds of the menus, options, pause and game-over screens.
+    static constexpr int SLOT_MENU_BACKDROP = 99;  // 4 backdrop patterns
+    static constexpr int SLOT_TITLE_LOGO = 98;
+    static constexpr int SLOT_ICONS = 97;  // 0 pause, 1 quit, 3 play, 6 selection ring
+    static constexpr int SLOT_BUTTONS = 95;   // 0-2 difficulty, 8-10 gear layers, 12 tool badge
+    static constexpr int SLOT_STUDIO_LOGO = 93;
+    static constexpr int SLOT_CIRCLE = 85;  // 1 hub disc, 3 dial ring
+    static constexpr int MENU_ITEMS = 3;  // Easy, Normal, Hard
+    static constexpr int CREDIT_ROWS = 57;
+
     int p_Menu();
+    int p_AnyPlayerKey(int action);  // 1 while any of the four players holds the action
 
     // [SECTION] Options and pause
     int m_OptKeyLatch = 0;      // the options box's own key latch
@@ -313,8 +425,25 @@ public:
     int p_LoadMenu();
 
     // [SECTION] Saved settings, high scores and badges
+    // m_Settings elements (SETTING_AUDIO, element 5, is in the shell section).
+    static constexpr int SETTING_SFX_LEVEL = 6;    // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
+    static constexpr int SETTING_MUSIC_LEVEL = 7;  // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
+    static constexpr int SETTING_PAD_X = 10;       // on-screen pad x, at least 64
+    static constexpr int SETTING_PAD_Y = 11;       // on-screen pad y, at least 64
+    static constexpr int SETTING_PAD_SIZE = 12;    // on-screen pad size, at least 8
+    static constexpr int SETTING_OVERSCAN = 14;    // always 1 after a load
+    static constexpr int SETTING_STICK_Y = 15;     // + stick (0 left, 1 right): 1 = Y not flipped
+    // m_Scores layout: best list of difficulty d at 10(d-1)..+9, last list at 30 + 10(d-1)..+9.
+    static constexpr int SCORE_LIST_LEN = 10;
+    static constexpr int SCORE_LAST_BASE = 30;
+    static constexpr int SCORE_DIFFICULTIES = 3;
+
     int p_Save();
     int p_Load();
+    String p_SaveString();                  // the whole saved-state string
+    void p_LoadString(const String& state);  // fills settings, badges and scores from it
+    int p_BestIndex(int place);              // m_Scores index of best[place] of m_Difficulty
+    int p_LastIndex(int place);              // m_Scores index of last[place] of m_Difficulty
 };
 
 // [SECTION] Title menu and credits: module text
