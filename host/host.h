@@ -1,0 +1,177 @@
+// The application host: VxGame (abstract host and the dispatch into the game), VxGlfwGame (the
+// desktop host: window, main loop and update schedule, paths and files, over a VxPlatform) and
+// VxVantorGame (the program's host with the process entry). One host object per process.
+#pragma once
+
+#include <cstdio>
+
+#include "runtime/runtime.h"
+
+class VxGameDelegate;
+class c_App;
+class VxPlatform;
+
+// A display size as the application module sees it; the last three fields stay 0.
+class VxDisplayMode : public Object {
+public:
+    int width = 0;   // pixels
+    int height = 0;  // pixels
+    int format = 0;
+    int hertz = 0;
+    int flags = 0;
+};
+
+// A video mode with its colour depth.
+class VxGlfwVideoMode : public Object {
+public:
+    int width = 0;  // pixels
+    int height = 0;
+    int red = 0;  // bits per channel
+    int green = 0;
+    int blue = 0;
+};
+
+class VxGame {
+public:
+    static VxGame* _game;
+    static int argc;  // the command line: stored, not interpreted
+    static const char** argv;
+
+    VxGame();
+    virtual ~VxGame();
+
+    virtual void SetDelegate(VxGameDelegate* delegate) { _delegate = delegate; }
+    virtual VxGameDelegate* Delegate() { return _delegate; }
+    virtual void SetKeyboardEnabled(bool enabled) { _keyboardEnabled = enabled; }
+    virtual bool KeyboardEnabled() { return _keyboardEnabled; }
+    virtual void SetUpdateRate(int hertz) { _updateRate = hertz; }
+    virtual int UpdateRate() { return _updateRate; }
+    virtual bool Started() { return _started; }
+    virtual bool Suspended() { return _suspended; }
+    virtual int Millisecs() { return 0; }
+    virtual void GetDate(Array<int> date);
+    virtual int SaveState(const String& state);  // 0 saved, -1 not opened, -2 short write
+    virtual String LoadState();
+    virtual String LoadString(const String& path);
+    virtual bool PollJoystick(int port, Array<float> joyx, Array<float> joyy, Array<float> joyz,
+                              Array<bool> buttons);
+    virtual void OpenUrl(const String&) {}
+    virtual void SetMouseVisible(bool) {}
+    virtual int GetDeviceWidth() { return 0; }
+    virtual int GetDeviceHeight() { return 0; }
+    virtual void SetDeviceWindow(int, int, int) {}
+    virtual Array<VxDisplayMode*> GetDisplayModes() { return Array<VxDisplayMode*>(); }
+    virtual VxDisplayMode* GetDesktopMode() { return nullptr; }
+    virtual void SetSwapInterval(int) {}
+    virtual String PathToFilePath(const String& path) { return path; }
+    virtual FILE* OpenFile(const String& path, const String& mode);
+    virtual unsigned char* LoadData(const String& path, int* length);  // malloc'd, caller frees
+    virtual unsigned char* LoadImageData(const String&, int*, int*, int*) { return nullptr; }
+    virtual unsigned char* LoadAudioData(const String&, int*, int*, int*, int*) { return nullptr; }
+    [[noreturn]] virtual void Die(ThrowableObject* error);
+    virtual void gc_collect();
+
+    // [SECTION] Dispatch into the game: guard, state change, delegate call, collector step
+    virtual void StartGame();
+    virtual void SuspendGame();
+    virtual void ResumeGame();
+    virtual void UpdateGame();
+    virtual void RenderGame();
+    virtual void KeyEvent(int event, int data);
+    virtual void MouseEvent(int event, int data, float x, float y);
+    virtual void TouchEvent(int event, int data, float x, float y);
+    virtual void MotionEvent(int event, int data, float x, float y, float z);
+    virtual void DiscardGraphics();
+
+protected:
+    VxGameDelegate* _delegate = nullptr;
+    bool _keyboardEnabled = false;  // on-screen keyboard request; no effect on the desktop
+    int _updateRate = 0;            // updates per second; 0 = one update per loop pass
+    bool _started = false;
+    bool _suspended = false;
+
+private:
+    template <class Call>
+    void Dispatch(Call call);
+};
+
+class VxGlfwGame : public VxGame {
+public:
+    static VxGlfwGame* _glfwGame;
+    static constexpr int kMaxUpdatesPerPass = 4;
+
+    explicit VxGlfwGame(VxPlatform* platform);  // the host does not own the platform
+
+    void SetUpdateRate(int hertz) override;
+    int Millisecs() override;
+    bool PollJoystick(int port, Array<float> joyx, Array<float> joyy, Array<float> joyz,
+                      Array<bool> buttons) override;
+    void OpenUrl(const String& url) override;
+    void SetMouseVisible(bool visible) override;
+    int GetDeviceWidth() override;
+    int GetDeviceHeight() override;
+    void SetDeviceWindow(int width, int height, int flags) override;
+    Array<VxDisplayMode*> GetDisplayModes() override;
+    VxDisplayMode* GetDesktopMode() override;
+    void SetSwapInterval(int interval) override;
+    String PathToFilePath(const String& path) override;
+    unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
+    unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                 int* hertz) override;
+
+    // [SECTION] Window and display modes
+    virtual void SetGlfwWindow(int width, int height, int red, int green, int blue, int alpha,
+                               int depth, int stencil, bool fullscreen);
+    virtual VxGlfwVideoMode* GetGlfwDesktopMode();
+    virtual Array<VxGlfwVideoMode*> GetGlfwVideoModes();
+
+    // [SECTION] Main loop
+    virtual void Run();  // first window, StartGame, passes until the window is gone
+    void RunPass();      // render, swap, sleep, events, focus check, 0-4 updates
+    void CheckFocus();   // suspend or resume by the window's ACTIVE parameter
+
+    // [SECTION] Platform callbacks (key codes: 2.7 numbering in, host numbering out)
+    static int TransKey(int glfwKey);  // 2.7 key code -> host key code, 0 for none
+    static int KeyToChar(int code);    // host key code -> character, 0 for none
+    void OnKey(int key, int action);
+    void OnChar(int character, int action);
+    void OnMouseButton(int button, int action);
+    void OnMousePos(int x, int y);
+    int OnWindowClose();
+
+    VxPlatform* Platform() { return _platform; }
+
+protected:
+    double _updatePeriod = 0;  // seconds between updates
+    double _nextUpdate = 0;    // platform time the next update is due; 0 = none scheduled
+    String _appDirectory;      // executable's directory, '/' separators, no trailing '/'
+    String _internalDirectory;
+    int _swapInterval = 1;  // applied to every new window; negative leaves the driver's
+    VxPlatform* _platform;
+    int _joystickOfPort[4] = {-1, -1, -1, -1};  // platform joystick index per unit, -1 none
+
+private:
+    void ReleaseHeldKeys();
+    void RegisterCallbacks();
+    void SleepUntilNextUpdate();
+    void RunScheduledUpdates();
+    void AssignJoysticks();
+};
+
+class VxVantorGame : public VxGlfwGame {
+public:
+    using VxGlfwGame::VxGlfwGame;
+    // The whole life of the process; returns main's status (or never returns).
+    static int Main(int argc, const char** argv, void (*gameInit)(), c_App* (*createApp)());
+};
+
+// Every module global's initial value: the host's own, then the game's, then roots registered.
+void vxInit(void (*gameInit)());
+// Start-up steps shared by every host after the host object exists: locale, collector lists
+// (emptied once per process), vxInit, the application object. Returns the application object.
+c_App* vx_host_StartUp(void (*gameInit)(), c_App* (*createApp)());
+
+// Paths and files helpers with no host state.
+String vx_data_FixDataPath(const String& path);
+String vx_host_ExecutableDirectory();  // from /proc/self/exe
+int readInt(FILE* file);               // little-endian 32 bits, -1 on a short read
