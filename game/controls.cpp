@@ -1,0 +1,210 @@
+// Controls: the play actions of a player read from keys, that player's joystick and the virtual
+// pad (p_PlayKey), the smoothed analogue control of the play screen, and the screen elements
+// that draw a target and report a press (pointer presses never reach the screens: always 0).
+#include <algorithm>
+#include <cmath>
+
+#include "game/app.h"
+#include "input/input.h"
+
+namespace {
+
+constexpr int NONE = -1;
+constexpr int MAX_PLAYER = 3;
+constexpr float STICK_THRESHOLD = 0.4f;  // stick deflection that counts as a direction
+constexpr float DEAD_ZONE = 0.2f;        // analogue control ignores smaller deflections
+constexpr float RAMP_PRESS = 0.15f;      // per update while a direction key is held
+constexpr float RAMP_RELEASE = 0.2f;     // per update back to rest
+constexpr float MARKER_INSET = 64;       // debug marker: centre this far from the bottom right
+constexpr float MARKER_REACH = 52;       // inner dot offset at full deflection
+constexpr float MARKER_OUTER = 12;       // radii
+constexpr float MARKER_INNER = 8;
+constexpr int PAUSE_ICON_IMAGE = 97;
+constexpr float TOUCH_ROW_X = 84;  // the options box's rows
+constexpr float TOUCH_ROW_H = 24;
+
+// Every source of one play action: keys held, joystick buttons of the player's unit and m_Pad
+// elements. A list ends at its first 0 key or NONE entry.
+struct ActionSources {
+    int action;
+    int keys[4];
+    int buttons[3];
+    int pads[3];
+};
+
+constexpr ActionSources ACTION_TABLE[] = {
+    {c_MyApp::ACTION_UP, {KEY_UP, KEY_W}, {9, NONE}, {0, NONE}},
+    {c_MyApp::ACTION_LEFT, {KEY_LEFT, KEY_A}, {8, NONE}, {3, NONE}},
+    {c_MyApp::ACTION_RIGHT, {KEY_RIGHT, KEY_D}, {10, NONE}, {5, NONE}},
+    {c_MyApp::ACTION_DOWN, {KEY_DOWN, KEY_S}, {11, NONE}, {8, NONE}},
+    {c_MyApp::ACTION_BUTTON1, {KEY_Z, KEY_J, KEY_SPACE, KEY_ENTER}, {0, NONE}, {10, NONE}},
+    {c_MyApp::ACTION_BUTTON1 + 1, {KEY_X, KEY_K, KEY_CONTROL}, {1, NONE}, {11, NONE}},
+    {c_MyApp::ACTION_BUTTON1 + 2, {KEY_C, KEY_L, KEY_SHIFT}, {2, NONE}, {12, NONE}},
+    {c_MyApp::ACTION_BUTTON1 + 3, {KEY_V, KEY_I}, {3, NONE}, {13, NONE}},
+    {c_MyApp::ACTION_BUTTON1 + 4, {KEY_B, KEY_U}, {4, NONE}, {14, NONE}},
+    {c_MyApp::ACTION_BUTTON1 + 5, {KEY_N, KEY_O}, {5, NONE}, {15, NONE}},
+    {c_MyApp::ACTION_BACK,
+     {KEY_ESCAPE, KEY_TILDE, KEY_DELETE, KEY_BACKSPACE},
+     {6, 7, 14},
+     {16, 17, 19}},
+};
+
+// The row of `action`; the pause action reads the back row. Null for unknown actions.
+const ActionSources* FindAction(int action) {
+    if (action == c_MyApp::ACTION_PAUSE) action = c_MyApp::ACTION_BACK;
+    for (const ActionSources& row : ACTION_TABLE) {
+        if (row.action == action) return &row;
+    }
+    return nullptr;
+}
+
+// One axis of key ramps: `negative` pulls the ramp down, `positive` up; a released side eases
+// the ramp back to rest. The analogue value follows the ramp whenever the ramp moved.
+void RampAxis(bool negative, bool positive, float* ramp, float* analog) {
+    if (negative) {
+        *ramp -= RAMP_PRESS;
+        *analog = *ramp;
+    } else if (*ramp < 0) {
+        *ramp = std::min(*ramp + RAMP_RELEASE, 0.0f);
+        *analog = *ramp;
+    }
+    if (positive) {
+        *ramp += RAMP_PRESS;
+        *analog = *ramp;
+    } else if (*ramp > 0) {
+        *ramp = std::max(*ramp - RAMP_RELEASE, 0.0f);
+        *analog = *ramp;
+    }
+}
+
+float Clamp1(float v) {
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+}  // namespace
+
+// [SECTION] Play actions
+
+int c_MyApp::p_PlayKey(int action, int allowStick, int player) {
+    if (player < -1 || player > MAX_PLAYER) return 0;
+    if (action == ACTION_PAUSE && player == -1) return 0;
+    if (p_PlayKeyKeys(action) || p_PlayKeyPad(action)) return 1;
+    return player >= 0 ? p_PlayKeyJoystick(action, allowStick, player) : 0;
+}
+
+int c_MyApp::p_PlayKeyKeys(int action) {
+    const ActionSources* row = FindAction(action);
+    if (!row) return 0;
+    for (int key : row->keys) {
+        if (key == 0) break;
+        if (vx_input_KeyDown(key)) return 1;
+    }
+    return 0;
+}
+
+int c_MyApp::p_PlayKeyPad(int action) {
+    const ActionSources* row = FindAction(action);
+    if (!row) return 0;
+    for (int element : row->pads) {
+        if (element == NONE) break;
+        if (m_Pad[element] != 0) return 1;
+    }
+    return 0;
+}
+
+// The player's joystick buttons, and with allowStick its first stick for the four directions.
+int c_MyApp::p_PlayKeyJoystick(int action, int allowStick, int player) {
+    const ActionSources* row = FindAction(action);
+    if (!row) return 0;
+    for (int button : row->buttons) {
+        if (button == NONE) break;
+        if (vx_input_JoyDown(button, player)) return 1;
+    }
+    if (allowStick != 1) return 0;
+    switch (action) {
+        case ACTION_UP:
+            return p_StickY(0, player) < -STICK_THRESHOLD;
+        case ACTION_DOWN:
+            return p_StickY(0, player) > STICK_THRESHOLD;
+        case ACTION_LEFT:
+            return vx_input_JoyX(0, player) < -STICK_THRESHOLD;
+        case ACTION_RIGHT:
+            return vx_input_JoyX(0, player) > STICK_THRESHOLD;
+        default:
+            return 0;
+    }
+}
+
+// The host reports up as positive; unless the player chose otherwise, up becomes negative here
+// to match screen coordinates.
+float c_MyApp::p_StickY(int stick, int player) {
+    if (player < 0 || stick < 0 || stick >= JOY_STICKS) return 0;
+    float y = vx_input_JoyY(stick, player);
+    return m_Settings[SETTING_STICK_Y + stick] != 0 ? y : -y;
+}
+
+// [SECTION] Analogue control
+
+void c_MyApp::p_AnalogueControl() {
+    m_AnalogX = 0;
+    m_AnalogY = 0;
+    float x = vx_input_JoyX(0, 0);
+    float y = p_StickY(0, 0);
+    if (std::fabs(x) > DEAD_ZONE || std::fabs(y) > DEAD_ZONE) {
+        m_AnalogX = x;
+        m_AnalogY = y;
+    }
+    RampAxis(p_PlayKey(ACTION_UP, 0, 0), p_PlayKey(ACTION_DOWN, 0, 0), &m_KeyRampY, &m_AnalogY);
+    RampAxis(p_PlayKey(ACTION_LEFT, 0, 0), p_PlayKey(ACTION_RIGHT, 0, 0), &m_KeyRampX, &m_AnalogX);
+    m_AnalogX = Clamp1(m_AnalogX);
+    m_AnalogY = Clamp1(m_AnalogY);
+    m_KeyRampX = Clamp1(m_KeyRampX);
+    m_KeyRampY = Clamp1(m_KeyRampY);
+    p_AnalogueDebugMarker();
+    p_ResetDraw();
+}
+
+// In debug mode a deflected control shows as a dot inside a ring at the bottom right.
+void c_MyApp::p_AnalogueDebugMarker() {
+    if (vx_Game_DebugMode != 1) return;
+    if (std::fabs(m_AnalogX) <= 0.05f && std::fabs(m_AnalogY) <= 0.05f) return;
+    float cx = vx_Game_jscrw - MARKER_INSET;
+    float cy = vx_Game_jscrh - MARKER_INSET;
+    p_SetCol(0, 180, 250);
+    p_Alpha(0.5f);
+    p_Oval(cx, cy, MARKER_OUTER, MARKER_OUTER);
+    p_Oval(cx + m_AnalogX * MARKER_REACH, cy + m_AnalogY * MARKER_REACH, MARKER_INNER,
+           MARKER_INNER);
+}
+
+// [SECTION] Screen elements
+
+int c_MyApp::p_MouseIn(float, float, float, float) {
+    return 0;
+}
+
+int c_MyApp::p_MouseIn_Centered(float, float, float, float) {
+    return 0;
+}
+
+int c_MyApp::p_Touch(float x, float y, float w, float h) {
+    p_Rect(x, y, w, h);
+    return 0;
+}
+
+int c_MyApp::p_Touch(float y, float w) {
+    return p_Touch(TOUCH_ROW_X, y, w, TOUCH_ROW_H);
+}
+
+int c_MyApp::p_Button(float image, float x, float y, float frame) {
+    p_DrawImg(image, x, y, frame);
+    return 0;
+}
+
+int c_MyApp::p_Button(float x, float y, float frame) {
+    return p_Button(PAUSE_ICON_IMAGE, x, y, frame);
+}
+
+int c_MyApp::p_Button0(float image, float x, float y, float frame) {
+    return p_Button(image, x, y, frame);
+}
