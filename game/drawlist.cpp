@@ -1,0 +1,237 @@
+// The draw list: the draw state, the frame starter p_CLS2D, the recorders that append 15-float
+// records to drawList during an update, and p_OnRender, which fits the virtual screen to the
+// device and replays the records through the graphics API.
+#include <algorithm>
+
+#include "game/app.h"
+#include "graphics/graphics.h"
+
+namespace {
+// p_Ink palette: red, green and blue multipliers by colour number; 0 and unknown numbers are grey.
+constexpr int INK_COLOURS = 10;
+constexpr float INK_PALETTE[INK_COLOURS][3] = {
+    {0.3f, 0.3f, 0.3f},  // grey
+    {1, 0.1f, 0.1f},     // 1 red
+    {1, 0.5f, 0.1f},     // 2 orange
+    {1, 1, 0.1f},        // 3 yellow
+    {0.1f, 1, 0.1f},     // 4 green
+    {0.1f, 1, 1},        // 5 cyan
+    {0.1f, 0.1f, 1},     // 6 blue
+    {0.5f, 0.1f, 1},     // 7 violet
+    {1, 0.1f, 0.5f},     // 8 pink
+    {1, 1, 1},           // 9 white
+};
+
+constexpr float PORTRAIT_STRETCH = 1.5f;  // portrait screens lay out 1.5 times the design size
+constexpr int GRAPHICS_BLEND_ALPHA = 0;
+constexpr int GRAPHICS_BLEND_ADDITIVE = 1;
+
+float InkChannel(float multiplier, float brightness) {
+    return std::clamp(multiplier * brightness * 255.0f, 0.0f, 255.0f);
+}
+}  // namespace
+
+// [SECTION] Draw state
+int c_MyApp::p_ResetDraw() {
+    drawScaleX = 1;
+    drawScaleY = 1;
+    drawRotation = 0;
+    drawRed = 255;
+    drawGreen = 255;
+    drawBlue = 255;
+    drawAlpha = 1;
+    drawBlend = 1;
+    return 0;
+}
+
+int c_MyApp::p_SetSize(float sx, float sy) {
+    drawScaleX = sx;
+    drawScaleY = (sy == OPT_ARG) ? sx : sy;
+    return 0;
+}
+
+int c_MyApp::p_SetRot(float angle) {
+    drawRotation = -angle;
+    return 0;
+}
+
+int c_MyApp::p_SetCol(float r, float g, float b, float a) {
+    drawRed = r;
+    drawGreen = g;
+    drawBlue = b;
+    if (a > OPT_ARG) drawAlpha = a;
+    return 0;
+}
+
+int c_MyApp::p_Alpha(float a) {
+    drawAlpha = a;
+    return 0;
+}
+
+int c_MyApp::p_Ink(int colourNumber, float brightness) {
+    int entry = (colourNumber > 0 && colourNumber < INK_COLOURS) ? colourNumber : 0;
+    const float* multipliers = INK_PALETTE[entry];
+    drawRed = InkChannel(multipliers[0], brightness);
+    drawGreen = InkChannel(multipliers[1], brightness);
+    drawBlue = InkChannel(multipliers[2], brightness);
+    return 0;
+}
+
+int c_MyApp::p_CLS2D(float r, float g, float b, float a) {
+    if (r != OPT_ARG) {
+        bgRed = r;
+        bgGreen = g;
+        bgBlue = b;
+        bgAlpha = a;
+    }
+    p_ResetDraw();
+    drawCount = 0;
+    return 0;
+}
+
+// [SECTION] Recorders
+// Writes slots 0-6 as given and copies alpha, colour and blend from the draw state. A full list
+// (drawCount past DRAW_LAST_START) drops the record.
+void c_MyApp::p_AppendRecord(float kind, float s1, float s2, float s3, float s4, float s5,
+                             float s6) {
+    if (drawCount > DRAW_LAST_START) return;
+    float* rec = drawList.Data() + drawCount;
+    rec[DR_KIND] = kind;
+    rec[DR_X] = s1;
+    rec[DR_Y] = s2;
+    rec[DR_ROT] = s3;
+    rec[DR_SX] = s4;
+    rec[DR_SY] = s5;
+    rec[DR_FRAME] = s6;
+    rec[DR_ALPHA] = drawAlpha;
+    rec[DR_RED] = drawRed;
+    rec[DR_GREEN] = drawGreen;
+    rec[DR_BLUE] = drawBlue;
+    rec[DR_BLEND] = static_cast<float>(drawBlend);
+    drawCount += DR_SIZE;
+}
+
+int c_MyApp::p_DrawImg(float image, float x, float y, float frame) {
+    p_AppendRecord(image, x, y, drawRotation, drawScaleX, drawScaleY, frame);
+    return 0;
+}
+
+int c_MyApp::p_Rect(float x, float y, float w, float h) {
+    p_AppendRecord(KIND_RECT, x, y, drawRotation, w, h, 0);
+    return 0;
+}
+
+int c_MyApp::p_Oval(float cx, float cy, float rx, float ry) {
+    p_AppendRecord(KIND_OVAL, cx, cy, drawRotation, rx, ry, 0);
+    return 0;
+}
+
+int c_MyApp::p_Line(float x1, float y1, float x2, float y2) {
+    p_AppendRecord(KIND_LINE, x1, y1, drawRotation, x2, y2, 0);
+    return 0;
+}
+
+// Stored reversed when the first or the third vertex lies right of the second.
+int c_MyApp::p_Tri(float x1, float y1, float x2, float y2, float x3, float y3) {
+    if (x1 > x2 || x3 > x2) {
+        p_AppendRecord(KIND_TRI, x3, y3, x2, y2, x1, y1);
+    } else {
+        p_AppendRecord(KIND_TRI, x1, y1, x2, y2, x3, y3);
+    }
+    return 0;
+}
+
+// [SECTION] Replay
+int c_MyApp::p_OnRender() {
+    p_MeasureRenderRate();
+    p_ClearFrame();
+    if (vx_app__devWidth != lastDevWidth || vx_app__devHeight != lastDevHeight) {
+        m_LoadStep = 1;
+        lastDevWidth = vx_app__devWidth;
+        lastDevHeight = vx_app__devHeight;
+    }
+    p_FitScreen();
+    for (int at = 0; at < drawCount; at += DR_SIZE) p_ReplayRecord(drawList.Data() + at);
+    return 0;
+}
+
+void c_MyApp::p_MeasureRenderRate() {
+    int now = vx_app_Millisecs();
+    if (now > renderLastMs) renderFps = static_cast<int>(1000.0 / (now - renderLastMs));
+    renderFpsAverage = static_cast<int>((renderFps + 9.0 * renderFpsAverage) / 10.0);
+    renderLastMs = now;
+}
+
+// Fills the whole device, one pixel beyond every edge, with the background colour. The fill
+// always alpha-blends, whatever blend the previous frame's last record left behind.
+void c_MyApp::p_ClearFrame() {
+    vx_graphics_SetColor(bgRed, bgGreen, bgBlue);
+    vx_graphics_SetAlpha(bgAlpha);
+    vx_graphics_SetBlend(GRAPHICS_BLEND_ALPHA);
+    vx_graphics_DrawRect(-1, -1, vx_app__devWidth + 2, vx_app__devHeight + 2);
+    vx_graphics_SetColor(255, 255, 255);
+    vx_graphics_SetAlpha(1);
+}
+
+// The larger scale factor wins, so the virtual screen covers the device with no bars: the side
+// that fixed the fit keeps the design size (times 1.5 in portrait), the other shrinks.
+void c_MyApp::p_FitScreen() {
+    float width = static_cast<float>(vx_app__devWidth);
+    float height = static_cast<float>(vx_app__devHeight);
+    float margin = vx_Game_overscan;
+    float stretch = (height > width) ? PORTRAIT_STRETCH : 1.0f;
+    float sx = (width - 2 * margin) / (vx_Game_rawscrw * stretch);
+    float sy = (height - 2 * margin) / (vx_Game_rawscrh * stretch);
+    float k;
+    if (sy > sx) {
+        sx = sy;
+        k = height / (stretch * vx_Game_rawscrh);
+    } else {
+        sy = sx;
+        k = width / (stretch * vx_Game_rawscrw);
+    }
+    if (k > 0) {
+        vx_Game_jscrw = width / k;
+        vx_Game_jscrh = height / k;
+    }
+    screenScaleX = sx;
+    screenScaleY = sy;
+    landscape = (vx_Game_jscrh <= vx_Game_jscrw) ? 1 : 0;
+}
+
+void c_MyApp::p_ReplayRecord(const float* rec) {
+    float sx = screenScaleX;
+    float sy = screenScaleY;
+    float originX = vx_Game_overscan;
+    float originY =
+        vx_app__devWidth > 0 ? vx_Game_overscan * vx_app__devHeight / vx_app__devWidth : 0;
+    vx_graphics_SetAlpha(rec[DR_ALPHA]);
+    vx_graphics_SetColor(rec[DR_RED], rec[DR_GREEN], rec[DR_BLUE]);
+    vx_graphics_SetBlend(rec[DR_BLEND] == BLEND_ADDITIVE ? GRAPHICS_BLEND_ADDITIVE
+                                                         : GRAPHICS_BLEND_ALPHA);
+    float kind = rec[DR_KIND];
+    float x = originX + rec[DR_X] * sx;
+    float y = originY + rec[DR_Y] * sy;
+    if (kind == KIND_RECT) {
+        vx_graphics_DrawRect(x, y, rec[DR_SX] * sx, rec[DR_SY] * sy);
+    } else if (kind == KIND_OVAL) {
+        vx_graphics_DrawEllipse(x, y, rec[DR_SX] * sx, rec[DR_SY] * sy);
+    } else if (kind == KIND_LINE) {
+        vx_graphics_DrawLine(x, y, originX + rec[DR_SX] * sx, originY + rec[DR_SY] * sy);
+    } else if (kind == KIND_TRI) {
+        Array<float> xy(6);
+        xy[0] = x;
+        xy[1] = y;
+        xy[2] = originX + rec[DR_ROT] * sx;
+        xy[3] = originY + rec[DR_SX] * sy;
+        xy[4] = originX + rec[DR_SY] * sx;
+        xy[5] = originY + rec[DR_FRAME] * sy;
+        vx_graphics_DrawPoly(xy);
+    } else if (kind > -1 && kind < images.Length()) {
+        c_Image* image = images[static_cast<int>(kind)];
+        if (image) {
+            vx_graphics_DrawImage2(image, x, y, rec[DR_ROT], rec[DR_SX] * sx * imageScale,
+                                   rec[DR_SY] * sy * imageScale, static_cast<int>(rec[DR_FRAME]));
+        }
+    }
+}
