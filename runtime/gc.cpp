@@ -43,6 +43,22 @@ struct CachedBlock {
 };
 CachedBlock* gc_cache[GC_CACHE_CLASSES];
 
+// Blocks handed out by gc_object_alloc whose gc_object constructor has not run yet. Nested
+// allocations (inside constructor arguments) complete first, so this is a stack.
+struct Pending {
+    gc_object* block;
+    int size;
+};
+
+std::vector<Pending>& pending() {
+    static std::vector<Pending> stack;
+    return stack;
+}
+
+bool is_pending(const gc_object* p) {
+    return !pending().empty() && pending().back().block == p;
+}
+
 struct Root {
     const void* slot;
     gc_root_reader read;
@@ -114,18 +130,21 @@ void release_block(gc_object* p, int size) {
 }
 
 // Lazy destruction: destroys garbage until `size` bytes of it are gone or none is left.
+// Each object's destructor runs, then its block is returned as gc_object_free does.
 void destroy_garbage(int size) {
     int floor = std::max(0, gc_free_bytes - size);
     while (gc_free_bytes > floor && !list_empty(gc_free_list)) {
         gc_object* p = gc_free_list.succ;
+        int bytes = p->gcSize();
         unlink(p);
-        p->succ = p->pred = nullptr;  // off every list: gc_object_free counts it as garbage
-        delete p;
+        p->~gc_object();
+        gc_free_bytes -= bytes;
+        release_block(p, bytes);
     }
 }
 
-// A block returned while still listed (its constructor threw): take it off its list and out
-// of the live counters, so no list ever links freed storage.
+// A block returned while still listed (a constructor threw after the header was set): take
+// it off its list and out of the live counters, so no list ever links freed storage.
 void forget_listed(gc_object* p, int size) {
     bool marked = !is_white(p) && !on_list(gc_queued_list, p);
     unlink(p);
@@ -162,19 +181,32 @@ void* gc_object_alloc(int size) {
     gc_new_bytes += size;
     destroy_garbage(size);
     gc_object* p = static_cast<gc_object*>(take_block(size));
-    p->flags = size | gc_markbit;
-    append(gc_unmarked_list, p);
+    pending().push_back({p, size});
     gc_alloced_bytes += size;
     gc_max_alloced_bytes = std::max(gc_max_alloced_bytes, gc_alloced_bytes);
     return p;
 }
 
+// The header is written here rather than in gc_object_alloc: value-initialisation (new T()
+// of a class without a user-provided constructor) zeroes the whole object, header included,
+// before this constructor runs. Objects not placed in a fresh collector block (list
+// sentinels, the empty array representations) are left alone.
+gc_object::gc_object() {
+    if (!is_pending(this)) return;
+    flags = pending().back().size | gc_markbit;
+    pending().pop_back();
+    append(gc_unmarked_list, this);
+}
+
 void gc_object_free(gc_object* p) {
-    int size = p->gcSize();
-    if (p->succ) {
-        forget_listed(p, size);
+    int size;
+    if (is_pending(p)) {  // the constructor never started (its arguments threw)
+        size = pending().back().size;
+        pending().pop_back();
+        gc_alloced_bytes -= size;
     } else {
-        gc_free_bytes -= size;
+        size = p->gcSize();
+        forget_listed(p, size);
     }
     release_block(p, size);
 }
@@ -258,7 +290,9 @@ int gc_list_count(int which) {
     return count;
 }
 
-void gc_destroy_garbage() { destroy_garbage(gc_free_bytes); }
+void gc_destroy_garbage() {
+    destroy_garbage(gc_free_bytes);
+}
 
 void gc_set_stress(bool on) {
     stress_mode = on;

@@ -16,14 +16,15 @@ constexpr int GC_PERMANENT = 3;          // never marked, listed or freed (empty
 constexpr int GC_CACHE_MAX = 56;         // largest block size recycled through gc_cache
 constexpr int GC_CYCLE_BYTES = 8388608;  // a full cycle finishes after this many new bytes
 
-// The header of every collectable block. succ, pred and flags belong to the collector: they are
-// set by gc_object_alloc before the constructor runs, so no constructor may initialise them.
+// The header of every collectable block. succ, pred and flags belong to the collector: the
+// constructor of a block fresh from gc_object_alloc sets them and appends it to the unmarked
+// list; derived classes never touch them.
 struct gc_object {
     gc_object* succ;
     gc_object* pred;
     int flags;
 
-    gc_object() {}
+    gc_object();
     virtual ~gc_object() {}
     virtual void mark() {}
 
