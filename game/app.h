@@ -367,10 +367,61 @@ public:
     int m_BeamSteps = 0;       // beam steps taken this update; 1000 stops the beam
 
     int p_Game();
+    BeamCursor p_BeamSetup();        // the beam at its source; sets m_LastStruck and m_BeamRGB
+    int p_TraceBeam(BeamCursor& b);  // traces, lights and records the beam for this update
+
+private:
+    void p_Play_Backdrop();
+    void p_Play_LitBookkeeping();
+    void p_Play_Counts();
+    void p_BeamAim(BeamCursor& b);
+    void p_BeamPulse(const BeamCursor& b);
+    void p_BeamObjects(BeamCursor& b);
+    void p_BeamPlayer(BeamCursor& b);
+    void p_BeamScreenEdge(BeamCursor& b);
+    void p_BeamMirrors(BeamCursor& b);
+    void p_BeamReflect(BeamCursor& b, int k);
+    void p_BeamBand(const BeamCursor& b, float endX, float endY, float dir);
+    void p_PlayerAndMirrors();
+    void p_PlayerMeetsMirror(int k);
+    void p_TurnMirror();
+    void p_MovePlayer();
+    void p_DrawPlayer();
+
+public:
 
     // [SECTION] Play: bugs and targets
+    void p_ObjectPass();  // updates and records targets, bugs and dead bugs, then may spawn a bug
+    int p_BugLimit() const;
+
+private:
+    void p_DeadBugStep(float* o);
+    void p_BugStep(float* o);
+    void p_BugWalk(float* o);
+    void p_BugNudgeMirrors(const float* o);
+    void p_BugMeetsPlayer(float* o);
+    void p_BugPickGoal(float* o);
+    void p_KillBug(float* o, int debris);
+    void p_ZapBug(float* o);
+    void p_TargetStep(float* o);
+    void p_BurstTarget(float* o);
+    void p_HeatTarget(float* o);
+    void p_SpawnBug(int freeRecord);
+
+public:
 
     // [SECTION] Play: scoring, timer and progression
+    void p_LevelClearCheck();
+    String p_ClockText();  // the read-out text, "M:SS"
+
+private:
+    void p_StopPlayMusic();
+    void p_Play_EndOfUpdate();
+    void p_ClockReadout();
+    void p_ClockCues();
+    void p_LitSounds();
+
+public:
 
     // [SECTION] Title menu and credits
     float m_WheelAngle = 0;    // degrees the wheel is drawn at, eases toward m_WheelTarget

@@ -1,36 +1,476 @@
-// Level generation: a new game, the level start, one mirror per update along a random chain,
-// the scramble, targets and player placement, the titles and the level caption.
+// Level generation: a new game, the level start, one mirror per update along a random chain
+// kept apart on the 12-pixel occupancy grid, the scramble, targets and player placement, the
+// level titles and the level caption. Every random draw is taken in the order written here.
+#include <algorithm>
+#include <cmath>
+
 #include "game/app.h"
 #include "game/play_vars.h"
 
+namespace {
+
+constexpr int NO_ARG = -3717;  // p_CLS2D red argument: keep the background
+
+// Chain generation.
+constexpr float LEG_MIN = 64;  // legs after the first: 64..400 pixels
+constexpr float LEG_SPREAD = 336;
+constexpr float MARGIN = 64;           // mirrors stay this far inside every screen edge
+constexpr float ENTRY_CELL = 64;       // cell size of the entry-distance test
+constexpr int ENTRY_MIN_DISTANCE = 4;  // a mirror's entry cell distance must exceed this
+constexpr float MIRROR_APART = 48;     // mirrors differ by this much in x or in y
+constexpr float LEG_CLEARANCE = 20;    // legs pass no mirror closer in both x and y
+constexpr int LEG_PROBE_FROM = 24;     // leg probe starts here and moves in LEG_PROBE_STEP
+constexpr int LEG_PROBE_STEP = 4;
+constexpr int MAX_ATTEMPTS = 250;   // more failed attempts restart the chain
+constexpr float REAIM_CHANCE = 50;  // a 1 in 50 chance per attempt of re-aiming
+
+// Occupancy grid: 12-pixel cells, element gx + GRID_ROW * gy.
+constexpr float CELL = 12;
+constexpr int GRID_ROW = 640;
+constexpr int GRID_LAST = 639;
+constexpr int GRID_B_LAST_COLUMN = 640;  // p_ResetGridB clears columns 0..640 of rows 0..64
+constexpr int GRID_B_LAST_ROW = 64;
+
+// Targets and player.
+constexpr int MAX_TARGET_INDEX = 25;
+constexpr int TARGET_CLEAR_RADIUS = 2;  // cells around a target that must be free
+constexpr float PLAYER_BOTTOM = 32;     // the player starts this far above the bottom edge
+constexpr float PLAYER_MIRROR_GAP = 32;
+constexpr float PLAYER_STEP_LEFT = 8;
+
+// Clock per difficulty, in updates.
+constexpr float TIME_EASY = 9000;
+constexpr float TIME_NORMAL = 7200;
+constexpr float TIME_HARD = 5400;
+
+constexpr int TITLE_COUNT = 40;
+const char* const TITLES[TITLE_COUNT] = {
+    "Polishing the Surface",
+    "Solid Rotation",
+    "Zapping Bugs",
+    "Mushroom Chaos",
+    "Reflecting on Things",
+    "Spectrum of Destruction",
+    "Shiny is Better",
+    "Reflectology",
+    "Directionless",
+    "Strategically Rotated",
+    "Battle of Light",
+    "Between the Panes",
+    "See For Yourself",
+    "Twice the Number",
+    "Happy Beaming",
+    "Shine a Light",
+    "Mirror Mirror",
+    "Backwards",
+    "Seeing Yourself",
+    "Shiny Happy Peephole",
+    "In Vision",
+    "Chirpy Chirpy Cheap Mirror",
+    "Dancing in the Beam's Light",
+    "Colourful Ray",
+    "Rotating the Square",
+    "Disco Lights",
+    "The Lit Passage",
+    "Little Yellow Friends",
+    "Blasted Mushrooms",
+    "Mushroom Mushroom",
+    "Mushroom Soup",
+    "Light Intensity",
+    "Light Speed",
+    "Bendolux",
+    "Light Zapper",
+    "Your Turn",
+    "The Reflects",
+    "Powerful Beam",
+    "Your Own Reflection",
+    "Warped Reflection",
+};
+
+float rnd() {
+    return vx_random_Rnd();
+}
+
+double sinDeg(float d) {
+    return std::sin(d * D2R);
+}
+double cosDeg(float d) {
+    return std::cos(d * D2R);
+}
+
+int gridIndex(int gx, int gy) {
+    return gx + GRID_ROW * gy;
+}
+
+}  // namespace
+
+// [SECTION] New game and level start
+
 int c_MyApp::p_LoadGame() {
+    m_Mode = MODE_PLAY;
+    p_PlayTune("fish", 1);
+    p_ResetObj();
+    p_ResetGrid();
+    p_ResetStars(100);
+    p_ResetParticles(part::defaultCount);
+    p_ResetPlayers();
+    m_Paused = 0;
+    m_Score = 0;
+    m_RunOver = 0;
+    m_GameOverTimer = 0;
+    m_GameOverReason = 0;
+    m_Vars[pv::level] = 0;
+    p_Lev_Start();
     return 0;
 }
 
 int c_MyApp::p_Lev_Start() {
+    m_LevelTitle = p_GetTit();
+    m_Vars[pv::nextBeep] = 300;
+    p_Lev_Look();
+    p_ResetStars(-1);
+    m_Vars[pv::level] += 1;
+    const float e = m_Vars[pv::level] + 3;
+    float spread = -3.01f;
+    if (e >= 9) {
+        spread = 4.99f;
+    } else if (e >= 0) {
+        spread = e - 3.01f;
+    }
+    m_Vars[pv::mirrorCount] = std::floor(rnd() * spread + 4);
+    p_Lev_Source(static_cast<int>(std::floor(rnd() * 3.99f)));
+    m_Vars[pv::placingMirror] = 1;
+    m_Vars[pv::building] = 1;
+    m_Vars[pv::gridClearedFor] = 1;
     return 0;
 }
+
+// Caption and backdrop patterns and the two level colours (five draws).
+void c_MyApp::p_Lev_Look() {
+    m_Vars[pv::captionFrame] = std::floor(rnd() * 3.99f);
+    m_Vars[pv::captionAngle] = 90 * std::floor(rnd() * 3.99f);
+    m_Vars[pv::backdropFrame] = std::floor(rnd() * 3.99f);
+    m_Vars[pv::backdropAngle] = 45 * std::floor(rnd() * 8.99f);
+    const float hue = std::floor(rnd() * 360.99f);
+    const int channels[3][2] = {{pv::captionRed, pv::backgroundRed},
+                                {pv::captionGreen, pv::backgroundGreen},
+                                {pv::captionBlue, pv::backgroundBlue}};
+    for (int c = 0; c < 3; ++c) {
+        const float shift = 120.0f * c;
+        m_Vars[channels[c][0]] = static_cast<float>(75 + 25 * sinDeg(hue + shift));
+        m_Vars[channels[c][1]] = static_cast<float>(75 + 25 * sinDeg(hue + 180 + shift));
+    }
+}
+
+// The beam source outside edge `side` (0 left, 1 top, 2 right, 3 bottom); the generator's
+// cursor starts there.
+void c_MyApp::p_Lev_Source(int side) {
+    const float w = vx_Game_jscrw;
+    const float h = vx_Game_jscrh;
+    const float xs[4] = {-128, w / 2, w + 128, w / 2};
+    const float ys[4] = {h / 2, -128, h / 2, h + 128};
+    const float dirs[4] = {90, 180, -90, 0};
+    m_Vars[recIndex(0, rec::x)] = xs[side];
+    m_Vars[recIndex(0, rec::y)] = ys[side];
+    m_Vars[recIndex(0, rec::exitDir)] = dirs[side];
+    m_Vars[recIndex(0, rec::facing)] = dirs[side];
+    p_Lev_CursorToSource();
+}
+
+void c_MyApp::p_Lev_CursorToSource() {
+    m_GenX = m_Vars[recIndex(0, rec::x)];
+    m_GenY = m_Vars[recIndex(0, rec::y)];
+    m_GenDir = m_Vars[recIndex(0, rec::exitDir)];
+    m_GenCellX = static_cast<int>(m_GenX / ENTRY_CELL);
+    m_GenCellY = static_cast<int>(m_GenY / ENTRY_CELL);
+}
+
+// [SECTION] Mirror placement
 
 int c_MyApp::p_Lev_Mirrors() {
+    p_CLS2D(NO_ARG, 0, 0, 0);
+    m_Vars[pv::captionT] = 0;
+    p_Caption();
+
+    const int n = static_cast<int>(m_Vars[pv::placingMirror]);
+    m_GenSeed = vx_random_Seed;
+    int attempts = 0;
+    bool gaveUp = false;
+    float px = 0;
+    float py = 0;
+    for (;;) {
+        const float length = p_Lev_LegLength(n);
+        px = static_cast<float>(std::trunc(m_GenX + sinDeg(m_GenDir) * length));
+        py = static_cast<float>(std::trunc(m_GenY - cosDeg(m_GenDir) * length));
+        const bool ok = p_Lev_Acceptable(n, px, py, length);
+        attempts += 1;
+        if (attempts > MAX_ATTEMPTS) {
+            gaveUp = true;
+            break;
+        }
+        if (ok) {
+            p_Lev_MarkLeg(length);
+            break;
+        }
+    }
+    p_Lev_StoreMirror(n, px, py);
+    vx_random_Seed = m_GenSeed;
+
+    if (gaveUp) {
+        p_Lev_CursorToSource();
+        m_Vars[pv::placingMirror] = 1;
+    } else {
+        m_Vars[pv::placingMirror] = static_cast<float>(n + 1);
+    }
+    if (m_Vars[pv::placingMirror] > m_Vars[pv::mirrorCount]) p_Lev_Final();
     return 0;
 }
 
-int c_MyApp::p_Lev_Final() {
-    return 0;
+// Leg length for one attempt at mirror n; the first mirror also starts a fresh chain, later
+// mirrors may re-aim the cursor.
+float c_MyApp::p_Lev_LegLength(int n) {
+    float length = p_GenRnd() * LEG_SPREAD + LEG_MIN;
+    if (n == 1) {
+        length = p_GenRnd() * (vx_Game_jscrw + vx_Game_jscrh);
+        if (m_Vars[pv::gridClearedFor] != 1) p_ResetGridB();
+        m_Vars[pv::gridClearedFor] = 1;
+        return length;
+    }
+    m_Vars[pv::gridClearedFor] = static_cast<float>(n);
+    if (p_GenRnd() * REAIM_CHANCE < 1) {
+        const float c = std::floor(p_GenRnd() * 6.99f - 3);
+        m_GenDir = 10 * c + m_Vars[recIndex(n, rec::facing)];
+        m_Vars[recIndex(n - 1, rec::exitDir)] = m_GenDir;
+    }
+    return length;
 }
 
-int c_MyApp::m_WhichWayDoIGo(float, float, int, int) {
-    return 0;
+bool c_MyApp::p_Lev_Acceptable(int n, float px, float py, float length) {
+    const float w = vx_Game_jscrw;
+    const float h = vx_Game_jscrh;
+    if (px < MARGIN || px > w - MARGIN || py < MARGIN || py > h - MARGIN) return false;
+    const int cellX = static_cast<int>(px / ENTRY_CELL);
+    const int cellY = static_cast<int>(py / ENTRY_CELL);
+    if (std::abs(cellX - m_GenCellX) + std::abs(cellY - m_GenCellY) <= ENTRY_MIN_DISTANCE)
+        return false;
+    if (p_Lev_NearMirror(n, px, py, MIRROR_APART)) return false;
+    if (p_Lev_CellsTaken(px, py)) return false;
+    for (int t = LEG_PROBE_FROM; t <= length; t += LEG_PROBE_STEP) {
+        const float lx = static_cast<float>(std::trunc(m_GenX + sinDeg(m_GenDir) * t));
+        const float ly = static_cast<float>(std::trunc(m_GenY - cosDeg(m_GenDir) * t));
+        if (p_Lev_NearMirror(n, lx, ly, LEG_CLEARANCE)) return false;
+    }
+    return true;
 }
 
-String c_MyApp::p_GetTit() {
-    return String();
+// True when (x, y) is closer than `gap` in both x and y to any mirror placed before mirror n.
+bool c_MyApp::p_Lev_NearMirror(int n, float x, float y, float gap) {
+    for (int j = 1; j < n; ++j) {
+        const float* m = p_MirrorRec(j);
+        if (std::fabs(x - m[rec::x]) < gap && std::fabs(y - m[rec::y]) < gap) return true;
+    }
+    return false;
 }
 
-int c_MyApp::p_Caption() {
-    return 0;
+// True when the 12-pixel cell of (x, y) lies inside the grid and it or a neighbour is taken.
+bool c_MyApp::p_Lev_CellsTaken(float x, float y) {
+    const int gx = static_cast<int>(x / CELL);
+    const int gy = static_cast<int>(y / CELL);
+    if (gx < 1 || gx > GRID_LAST || gy < 1 || gy > GRID_LAST) return false;
+    for (int cy = gy - 1; cy <= gy + 1; ++cy) {
+        for (int cx = gx - 1; cx <= gx + 1; ++cx) {
+            if (m_Grid[gridIndex(cx, cy)] != 0) return true;
+        }
+    }
+    return false;
+}
+
+void c_MyApp::p_Lev_MarkLeg(float length) {
+    for (int t = 0; t <= length; ++t) {
+        const float lx = static_cast<float>(std::trunc(m_GenX + sinDeg(m_GenDir) * t));
+        const float ly = static_cast<float>(std::trunc(m_GenY - cosDeg(m_GenDir) * t));
+        const int gx = static_cast<int>(lx / CELL);
+        const int gy = static_cast<int>(ly / CELL);
+        if (gx >= 0 && gx <= GRID_LAST && gy >= 0 && gy <= GRID_LAST) m_Grid[gridIndex(gx, gy)] = 1;
+    }
+}
+
+// One draw from the generator's private copy of the sequence state (m_GenSeed); the copy is
+// written back to the global sequence when a mirror is stored.
+float c_MyApp::p_GenRnd() {
+    const int global = vx_random_Seed;
+    vx_random_Seed = m_GenSeed;
+    const float r = vx_random_Rnd();
+    m_GenSeed = vx_random_Seed;
+    vx_random_Seed = global;
+    return r;
+}
+
+// Mirror n goes to P; the beam leaves it turned by 180 + 10c degrees, |c| from 3 to 8.
+void c_MyApp::p_Lev_StoreMirror(int n, float px, float py) {
+    float* m = p_MirrorRec(n);
+    m[rec::x] = px;
+    m[rec::y] = py;
+    float c = 0;
+    do {
+        c = std::floor(p_GenRnd() * 16.99f - 8);
+    } while (std::fabs(c) < 3);
+    const float dir = m_GenDir + 180 + 10 * c;
+    m[rec::exitDir] = dir;
+    m[rec::facing] = dir;
+    m_GenDir = dir;
+    m_GenX = px;
+    m_GenY = py;
 }
 
 int c_MyApp::p_ResetGridB() {
+    for (int gy = 0; gy <= GRID_B_LAST_ROW; ++gy) {
+        for (int gx = 0; gx <= GRID_B_LAST_COLUMN; ++gx) m_Grid[gridIndex(gx, gy)] = 0;
+    }
     return 0;
+}
+
+// [SECTION] Finishing: scramble, targets, player
+
+int c_MyApp::p_Lev_Final() {
+    m_Vars[pv::building] = 0;
+    const int count = static_cast<int>(m_Vars[pv::mirrorCount]);
+    for (int k = 1; k <= count; ++k) {
+        const float q = std::floor(rnd() * 90.990005f - 45);
+        m_Vars[recIndex(k, rec::facing)] = p_SolvedFacing(k) + 5 * q;
+    }
+    p_Lev_Targets();
+    p_Lev_PlacePlayer();
+    m_Vars[pv::targetsNow] = 1;
+    m_Vars[pv::targetsLast] = 1;
+    m_Vars[pv::clearTimer] = 0;
+    return 0;
+}
+
+// The facing that turns the beam arriving along record k - 1's exit direction into record k's.
+float c_MyApp::p_SolvedFacing(int k) {
+    const float out = m_Vars[recIndex(k, rec::exitDir)];
+    const float in = m_Vars[recIndex(k - 1, rec::exitDir)];
+    const float x = std::fmod(out + 3780, 360.0f);
+    const float y = std::fmod(in + 3600, 360.0f);
+    const int t = m_WhichWayDoIGo(x, y, 0, 359);
+    return std::floor(x + t / 2);
+}
+
+void c_MyApp::p_Lev_Targets() {
+    const int last =
+        std::min(static_cast<int>(m_Difficulty * m_Vars[pv::level] + 5), MAX_TARGET_INDEX);
+    const float w = vx_Game_jscrw;
+    const float h = vx_Game_jscrh;
+    const float x1 = m_Vars[recIndex(1, rec::x)];
+    const float y1 = m_Vars[recIndex(1, rec::y)];
+    for (int i = 0; i <= last; ++i) {
+        float* o = p_ObjRec(i);
+        o[obj::kind] = obj::kindTarget;
+        o[obj::heat] = 0;
+        o[obj::look] = std::floor(rnd() * 6.99f);
+        int gx = 0;
+        int gy = 0;
+        do {
+            gx = static_cast<int>(std::floor(rnd() * (w / 12 - 5.01f) + 3));
+            gy = static_cast<int>(std::floor(rnd() * (h / 12 - 5.01f) + 3));
+        } while (p_Lev_AreaTaken(gx, gy) || (x1 - CELL * gx < MARGIN && y1 - CELL * gy < MARGIN));
+        m_Grid[gridIndex(gx, gy)] = 1;
+        o[obj::x] = CELL * gx;
+        o[obj::y] = CELL * gy;
+    }
+}
+
+// True when any of the 5 x 5 cells centred on (gx, gy) is taken.
+bool c_MyApp::p_Lev_AreaTaken(int gx, int gy) {
+    for (int cy = gy - TARGET_CLEAR_RADIUS; cy <= gy + TARGET_CLEAR_RADIUS; ++cy) {
+        for (int cx = gx - TARGET_CLEAR_RADIUS; cx <= gx + TARGET_CLEAR_RADIUS; ++cx) {
+            if (m_Grid[gridIndex(cx, cy)] != 0) return true;
+        }
+    }
+    return false;
+}
+
+// The player starts at the bottom centre, stepped left until no mirror is close.
+void c_MyApp::p_Lev_PlacePlayer() {
+    const float h = vx_Game_jscrh;
+    m_Vars[pv::playerX] = vx_Game_jscrw / 2;
+    m_Vars[pv::playerY] = h - PLAYER_BOTTOM;
+    const int count = static_cast<int>(m_Vars[pv::mirrorCount]);
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (int k = 1; k <= count; ++k) {
+            const float* m = p_MirrorRec(k);
+            if (std::fabs(m_Vars[pv::playerX] - m[rec::x]) < PLAYER_MIRROR_GAP &&
+                std::fabs((h - PLAYER_BOTTOM) - m[rec::y]) < PLAYER_MIRROR_GAP) {
+                m_Vars[pv::playerX] -= PLAYER_STEP_LEFT;
+                moved = true;
+            }
+        }
+    }
+}
+
+// [SECTION] Angles, titles and the caption
+
+int c_MyApp::m_WhichWayDoIGo(float from, float to, int low, int high) {
+    const int span = high - low;
+    const float n = static_cast<float>(span + 1);
+    float a = std::fmod(from, n);
+    if (a < 0) a += n;
+    float b = std::fmod(to, n);
+    if (b < 0) b += n;
+    float d = std::fmod(b - a, n);
+    if (d < 0) d += n;
+    const float v = low + d;
+    if (v <= low + span / 2) return static_cast<int>(v);
+    return static_cast<int>(v - span);
+}
+
+String c_MyApp::p_GetTit() {
+    const int index = static_cast<int>(std::fmod(3 * m_Vars[pv::level] + 7 * m_Difficulty, 40.0f));
+    if (index < 0 || index >= TITLE_COUNT) return String(TITLES[TITLE_COUNT - 1]);
+    return String(TITLES[index]);
+}
+
+float c_MyApp::p_LevelTime() const {
+    if (m_Difficulty == 1) return TIME_EASY;
+    if (m_Difficulty == 3) return TIME_HARD;
+    return TIME_NORMAL;
+}
+
+int c_MyApp::p_Caption() {
+    const float w = vx_Game_jscrw;
+    const float t = m_Vars[pv::captionT];
+    const float offset = std::max(t * t - 120, 0.0f);
+    if (offset > 2 * w) {
+        if (m_Vars[pv::tuneCue] == 1) p_PlayTune("Breaded", 1);
+        m_Vars[pv::tuneCue] = 0;
+        return 0;
+    }
+    m_Vars[pv::tuneCue] = 1;
+    m_Vars[pv::timeLeft] = p_LevelTime();
+    p_DrawCaption(offset);
+    m_Vars[pv::captionT] -= 0.25f;
+    return 0;
+}
+
+void c_MyApp::p_DrawCaption(float offset) {
+    const float w = vx_Game_jscrw;
+    const float h = vx_Game_jscrh;
+    const float cx = w / 2 - offset;
+    p_SetCol(m_Vars[pv::captionRed], m_Vars[pv::captionGreen], m_Vars[pv::captionBlue]);
+    p_Rect(-offset - 32, -32, w + 64, h + 64);
+    p_SetCol(255, 255, 255, 0.05f);
+    p_SetSize(2.8f);
+    p_SetRot(m_Vars[pv::captionAngle]);
+    p_DrawImg(99, cx, h / 2, m_Vars[pv::captionFrame]);
+    p_SetRot(0);
+    p_Alpha(1);
+    drawBlend = 1;
+    p_SetSize(4);
+    p_Text(cx, h / 2 - 36, "LEVEL", 1, 1, 0);
+    p_Text(cx, h / 2, String(static_cast<int>(m_Vars[pv::level])), 1, 1, 0);
+    p_SetSize(2);
+    p_Text(cx, h / 2 + 36, m_LevelTitle, 1, 1, 0);
 }

@@ -1,26 +1,96 @@
-// Particles (thrown sparks and debris in m_Particles), the gliding clear colour that starts
-// every screen's frame, and the game's seeding of the random sequence from the clock.
+// Particles (sparks and debris thrown by play into the fixed m_Particles table), the gliding
+// clear colour that starts the frame of play and the menus, and the game's seeding of the
+// random sequence from the host clock.
+#include <algorithm>
+#include <cmath>
+
 #include "game/app.h"
 #include "game/play_vars.h"
 
-int c_MyApp::p_ThrowParticle(float, float, int, int, float, float) {
+namespace {
+
+constexpr int PARTICLE_IMAGE = 96;   // image slot of the 8 x 8 particle sheet
+constexpr float LIFE_STEP = 0.01f;   // life lost per update
+constexpr float BG_EASE = 0.125f;    // share of the gap to the target closed per p_DoBG call
+constexpr int BG_KEEP_BELOW = -122;  // channel arguments below this keep the current target
+constexpr float BG_FULL_ALPHA = -123;
+constexpr int CLOCK_SEED_MARKER = -37171650;  // p_SeedRnd: seed from the clock instead
+
+}  // namespace
+
+// [SECTION] Particles
+
+int c_MyApp::p_ThrowParticle(float x, float y, int kind, int colour, float angle, float speed) {
+    int slot = m_ParticleCount;
+    while (slot >= 0 && p_PartRec(slot)[part::kind] != 0) --slot;
+    if (slot < 0) return 0;
+    float* p = p_PartRec(slot);
+    p[part::kind] = static_cast<float>(kind);
+    p[part::x] = x;
+    p[part::y] = y;
+    p[part::vx] = static_cast<float>(speed * std::sin(angle * D2R));
+    p[part::vy] = static_cast<float>(-speed * std::cos(angle * D2R));
+    p[part::rotation] = 360 * vx_random_Rnd();
+    p[part::spin] = 16 * vx_random_Rnd() - 8;
+    p[part::life] = 0.59999996f * vx_random_Rnd() + 0.7f;
+    p[part::frame] = std::floor(255.99f * vx_random_Rnd());
+    p[part::colour] = static_cast<float>(colour);
     return 0;
 }
 
-int c_MyApp::p_DoParticles(float) {
+int c_MyApp::p_DoParticles(float scale) {
+    p_ResetDraw();
+    for (int i = 0; i <= m_ParticleCount; ++i) {
+        float* p = p_PartRec(i);
+        if (p[part::kind] > 0) p_StepParticle(p, scale);
+    }
+    p_ResetDraw();
     return 0;
 }
 
-int c_MyApp::p_DoBG(int, int, int, float) {
+// Moves, records and ages one live particle.
+void c_MyApp::p_StepParticle(float* p, float scale) {
+    p[part::x] += p[part::vx];
+    p[part::y] += p[part::vy];
+    p[part::rotation] += p[part::spin];
+    p_SetRot(p[part::rotation]);
+    p_Alpha(std::min(p[part::life], 1.0f));
+    p_SetSize(scale, scale);
+    p_Ink(static_cast<int>(p[part::colour]), 1);
+    p_DrawImg(PARTICLE_IMAGE, p[part::x], p[part::y], p[part::frame]);
+    p[part::life] -= LIFE_STEP;
+    if (p[part::life] < 0) p[part::kind] = 0;
+}
+
+// [SECTION] Gliding background
+
+int c_MyApp::p_DoBG(int red, int green, int blue, float alpha) {
+    if (red >= BG_KEEP_BELOW) bgTargetRed = static_cast<float>(red);
+    if (green >= BG_KEEP_BELOW) bgTargetGreen = static_cast<float>(green);
+    if (blue >= BG_KEEP_BELOW) bgTargetBlue = static_cast<float>(blue);
+    bgEasedRed = bgEasedRed - (bgEasedRed - bgTargetRed) * BG_EASE;
+    bgEasedGreen = bgEasedGreen - (bgEasedGreen - bgTargetGreen) * BG_EASE;
+    bgEasedBlue = bgEasedBlue - (bgEasedBlue - bgTargetBlue) * BG_EASE;
+    bgRed = bgEasedRed;
+    bgGreen = bgEasedGreen;
+    bgBlue = bgEasedBlue;
+    bgAlpha = alpha == BG_FULL_ALPHA ? 1.0f : std::min(std::max(alpha, 0.0f), 1.0f);
+    p_ResetDraw();
+    drawCount = 0;
     return 0;
 }
+
+// [SECTION] Seeding
 
 int c_MyApp::p_ResetStars(int) {
+    int t = vx_app_Millisecs();
+    if (t == CLOCK_SEED_MARKER) t = vx_app_Millisecs();
+    vx_random_SeedWarm(t);
     return 0;
 }
 
 int c_MyApp::p_SeedRnd(int seed) {
-    vx_random_SeedWarm(seed);
+    vx_random_SeedWarm(seed == CLOCK_SEED_MARKER ? vx_app_Millisecs() : seed);
     return 0;
 }
 

@@ -100,3 +100,15 @@ constexpr int frame = 9;     // frame of the particle sheet, 0..255
 
 constexpr int defaultCount = 250;  // highest slot in use after create and game load
 }  // namespace part
+
+// The beam as it is traced through one update: its point, direction, step and the start of the
+// segment being travelled.
+struct BeamCursor {
+    float x = 0;
+    float y = 0;
+    float dir = 0;    // degrees
+    float stepX = 0;  // 6 sin(dir): x grows by stepX per step
+    float stepY = 0;  // 6 cos(dir): y shrinks by stepY per step
+    float startX = 0;
+    float startY = 0;
+};

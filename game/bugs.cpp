@@ -1,0 +1,231 @@
+// The live objects of a level in m_Objects: targets that heat in the hot beam and burst, bugs
+// that crawl in, wander to points or mirrors, nudge mirrors and are squashed or zapped, and the
+// dead bugs they leave. One object pass per play update, then perhaps a new bug.
+#include <algorithm>
+#include <cmath>
+
+#include "game/app.h"
+#include "game/play_vars.h"
+
+namespace {
+
+constexpr int SPRITES = 1;
+constexpr int FRAME_BUG = 7;      // + animation offset 0..5
+constexpr int FRAME_TARGET = 35;  // + look 0..6
+constexpr int FRAME_HEAT = 42;    // heat overlays 42..48
+constexpr int FRAME_HEAT_LAST = 48;
+
+constexpr float DEAD_BUG_RISE = 1.5f;  // pixels per update
+constexpr float DEAD_BUG_ALPHA = 0.4f;
+constexpr float DEAD_BUG_GONE = -64;  // a dead bug above this releases its record
+
+constexpr float CLEAR_FALL = 6;     // bugs drop this much per update while a level is cleared
+constexpr float GOAL_WALKING = 30;  // a bug walks while its goal x is above this
+constexpr float GOAL_PICKING = 32;  // and picks a goal while its goal x is below this
+constexpr float GOAL_NEAR = 8;
+constexpr float GOAL_NONE = -1;
+constexpr float NUDGE_RANGE_SQ = 256;   // a bug within 16 pixels nudges a mirror
+constexpr float SQUASH_RANGE_SQ = 576;  // and within 24 pixels of the player is squashed
+constexpr int SQUASH_DEBRIS = 13;
+constexpr int ZAP_DEBRIS = 9;
+
+constexpr int BURST_HEAT = 80;  // truncated heat above this bursts a target
+constexpr int BURST_SPARKS = 16;
+constexpr float BURST_SPARK_ANGLE = 22.5f;
+
+constexpr int SND_BURST = 4;
+constexpr int SND_SIZZLE = 5;
+constexpr int SND_SQUASH = 8;
+
+constexpr int SCORE_BUG = 1;
+constexpr int SCORE_TARGET = 10;
+
+constexpr int BUG_LIMIT = 2;
+constexpr int BUG_LIMIT_HARD = 4;
+constexpr int EASY_FIRST_BUG_LEVEL = 3;
+constexpr float SPAWN_CHANCE = 2;  // in 100 updates
+constexpr int SPAWN_RANGE = 64;    // a bug starts 33..64 pixels outside an edge
+constexpr int SPAWN_OUTSIDE = 32;
+
+float rnd() {
+    return vx_random_Rnd();
+}
+
+}  // namespace
+
+// [SECTION] Object pass
+
+void c_MyApp::p_ObjectPass() {
+    int freeRecord = -1;
+    for (int i = 0; i <= obj::lastRecord; ++i) {
+        float* o = p_ObjRec(i);
+        const int kind = static_cast<int>(o[obj::kind]);
+        if (kind == obj::kindFree) {
+            freeRecord = i;
+        } else if (kind == obj::kindDeadBug) {
+            p_DeadBugStep(o);
+        } else if (kind == obj::kindBug) {
+            p_BugStep(o);
+        } else if (kind == obj::kindTarget) {
+            p_TargetStep(o);
+        }
+    }
+    p_SpawnBug(freeRecord);
+}
+
+// A dead bug floats up as a faint ghost and releases its record once it has left the screen.
+void c_MyApp::p_DeadBugStep(float* o) {
+    o[obj::y] -= DEAD_BUG_RISE;
+    p_SetCol(255, 255, 255, DEAD_BUG_ALPHA);
+    p_SetSize(0.5f * o[obj::facing], 0.5f);
+    p_DrawImg(SPRITES, o[obj::x], o[obj::y], std::trunc(FRAME_BUG + o[obj::animOffset]));
+    p_Alpha(1);
+    if (o[obj::y] < DEAD_BUG_GONE) o[obj::kind] = obj::kindFree;
+}
+
+void c_MyApp::p_BugStep(float* o) {
+    m_Vars[pv::bugsNow] += 1;
+    if (m_Vars[pv::clearTimer] > 0) o[obj::y] += CLEAR_FALL;
+    if (o[obj::goalX] > GOAL_WALKING) p_BugWalk(o);
+    if (rnd() * 10 < 2) o[obj::animOffset] = static_cast<float>(p_Rand(0, 5));
+    if (m_Vars[pv::clearTimer] < 1) {
+        p_BugNudgeMirrors(o);
+        p_BugMeetsPlayer(o);
+    }
+    if (o[obj::goalX] < GOAL_PICKING) p_BugPickGoal(o);
+    p_SetCol(255, 255, 255, 1);
+    p_SetSize(0.5f * o[obj::facing], 0.5f);
+    p_DrawImg(SPRITES, o[obj::x], o[obj::y], std::trunc(FRAME_BUG + o[obj::animOffset]));
+}
+
+// 0.3 to 0.6 pixels per axis towards the goal; a draw is taken only for a move that is made.
+void c_MyApp::p_BugWalk(float* o) {
+    if (o[obj::x] > o[obj::goalX] + GOAL_NEAR) {
+        o[obj::facing] = -1;
+        o[obj::x] -= 0.3f * (rnd() + 1);
+    } else if (o[obj::x] < o[obj::goalX] - GOAL_NEAR) {
+        o[obj::facing] = 1;
+        o[obj::x] += 0.3f * (rnd() + 1);
+    }
+    if (o[obj::y] > o[obj::goalY] + GOAL_NEAR) {
+        o[obj::y] -= 0.3f * (rnd() + 1);
+    } else if (o[obj::y] < o[obj::goalY] - GOAL_NEAR) {
+        o[obj::y] += 0.3f * (rnd() + 1);
+    }
+    if (std::fabs(o[obj::x] - o[obj::goalX]) < GOAL_NEAR &&
+        std::fabs(o[obj::y] - o[obj::goalY]) < GOAL_NEAR)
+        o[obj::goalX] = GOAL_NONE;
+}
+
+void c_MyApp::p_BugNudgeMirrors(const float* o) {
+    const int count = static_cast<int>(m_Vars[pv::mirrorCount]);
+    for (int k = 1; k <= count; ++k) {
+        float* m = p_MirrorRec(k);
+        const float dx = m[rec::x] - o[obj::x];
+        const float dy = m[rec::y] - o[obj::y];
+        if (dx * dx + dy * dy < NUDGE_RANGE_SQ) m[rec::facing] += 12 * rnd() - 6;
+    }
+}
+
+void c_MyApp::p_BugMeetsPlayer(float* o) {
+    const float dx = o[obj::x] - m_Vars[pv::playerX];
+    const float dy = o[obj::y] - m_Vars[pv::playerY];
+    if (dx * dx + dy * dy < SQUASH_RANGE_SQ) p_KillBug(o, SQUASH_DEBRIS);
+}
+
+// About once a second a new goal: a random point, or seven times in ten a mirror's centre.
+void c_MyApp::p_BugPickGoal(float* o) {
+    if (rnd() * 60 >= 1) return;
+    o[obj::goalX] = rnd() * (vx_Game_jscrw - 128) + 64;
+    o[obj::goalY] = rnd() * (vx_Game_jscrh - 128) + 64;
+    if (rnd() * 10 < 7) {
+        const float* m = p_MirrorRec(p_Rand(1, static_cast<int>(m_Vars[pv::mirrorCount])));
+        o[obj::goalX] = m[rec::x];
+        o[obj::goalY] = m[rec::y];
+    }
+}
+
+// Squashed by the player or zapped by the beam: a dead bug, a sound, a point and debris.
+void c_MyApp::p_KillBug(float* o, int debris) {
+    o[obj::kind] = obj::kindDeadBug;
+    const float rate = 0.59999996f * rnd() + 0.7f;
+    p_PlaySFX(SND_SQUASH, rate, 1, 0);
+    m_Score += SCORE_BUG;
+    for (int i = 0; i < debris; ++i) {
+        const float speed = rnd() + 0.5f;
+        const float angle = 360 * rnd();
+        const int colour = static_cast<int>(std::floor(9.99f * rnd()));
+        p_ThrowParticle(o[obj::x], o[obj::y], 1, colour, angle, speed);
+    }
+}
+
+void c_MyApp::p_ZapBug(float* o) {
+    p_KillBug(o, ZAP_DEBRIS);
+}
+
+void c_MyApp::p_TargetStep(float* o) {
+    m_Vars[pv::targetsNow] += 1;
+    p_SetSize(0.5f);
+    p_SetRot(0);
+    p_SetCol(255, 255, 255);
+    int e = static_cast<int>(o[obj::heat]);
+    if (e > BURST_HEAT) {
+        p_BurstTarget(o);
+        e = BURST_HEAT;
+    }
+    p_SetCol(static_cast<float>(255 - 2 * e), static_cast<float>(255 - e), 255);
+    p_DrawImg(SPRITES, o[obj::x], o[obj::y], std::trunc(FRAME_TARGET + o[obj::look]));
+    p_DrawImg(SPRITES, o[obj::x], o[obj::y],
+              static_cast<float>(std::min(FRAME_HEAT_LAST, FRAME_HEAT + e / 10)));
+}
+
+void c_MyApp::p_BurstTarget(float* o) {
+    o[obj::kind] = obj::kindFree;
+    m_Score += SCORE_TARGET;
+    for (int j = 0; j < BURST_SPARKS; ++j) {
+        const float speed = 2 * rnd() + 2;
+        const int colour = static_cast<int>(std::floor(1.99f * rnd() + 5));
+        p_ThrowParticle(o[obj::x], o[obj::y], 1, colour, BURST_SPARK_ANGLE * j, speed);
+    }
+    const float rate = 0.6f * rnd() + 0.75f;
+    p_PlaySFX(SND_BURST, rate, 1, 0);
+}
+
+// The hot beam heats a target by 2 to 4.5 and sometimes sizzles and throws a spark.
+void c_MyApp::p_HeatTarget(float* o) {
+    o[obj::heat] += 2.5f * rnd() + 2;
+    if (rnd() * 10 >= 3) return;
+    const float rate = 0.59999996f * rnd() + 0.7f;
+    p_PlaySFX(SND_SIZZLE, rate, 1, 0);
+    const float speed = 2 * rnd() + 2;
+    const float angle = 360 * rnd();
+    const int colour = static_cast<int>(std::floor(1.99f * rnd() + 5));
+    p_ThrowParticle(o[obj::x], o[obj::y], 1, colour, angle, speed);
+}
+
+// [SECTION] Spawning
+
+int c_MyApp::p_BugLimit() const {
+    if (m_Difficulty == 1 && m_Vars[pv::level] < EASY_FIRST_BUG_LEVEL) return 0;
+    if (m_Difficulty == 3) return BUG_LIMIT_HARD;
+    return BUG_LIMIT;
+}
+
+void c_MyApp::p_SpawnBug(int freeRecord) {
+    if (freeRecord < 0 || m_Vars[pv::bugsLast] >= p_BugLimit()) return;
+    if (rnd() * 100 >= SPAWN_CHANCE) return;
+    float* o = p_ObjRec(freeRecord);
+    o[obj::kind] = obj::kindBug;
+    o[obj::facing] = 1;
+    const int w = static_cast<int>(vx_Game_jscrw);
+    const int h = static_cast<int>(vx_Game_jscrh);
+    int x = 0;
+    int y = 0;
+    do {
+        x = p_Rand(-SPAWN_RANGE, w + SPAWN_RANGE);
+        y = p_Rand(-SPAWN_RANGE, h + SPAWN_RANGE);
+    } while (!(x < -SPAWN_OUTSIDE || x > w + SPAWN_OUTSIDE || y < -SPAWN_OUTSIDE ||
+               y > h + SPAWN_OUTSIDE));
+    o[obj::x] = static_cast<float>(x);
+    o[obj::y] = static_cast<float>(y);
+}

@@ -1,0 +1,115 @@
+// The level clock and its read-out, the level-clear sequence and its time bonus, the time-out
+// that ends a run, the sounds that mark progress and the key that skips a level. All of it runs
+// inside p_Game: the clear check between drawing and turning the mirrors, the rest at the end.
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio.h"
+#include "game/app.h"
+#include "game/play_vars.h"
+
+namespace {
+
+constexpr float CLEAR_BONUS_AFTER = 120;  // updates of celebration before the bonus
+constexpr float CUE_30_SECONDS = 1800;    // clock cues, in updates left
+constexpr float CUE_10_SECONDS = 600;
+constexpr float BEEP_GAP = 60;        // the last five seconds beep once a second
+constexpr float BEEP_LAST = 10;       // nextBeep below this: the beep is the time-out
+constexpr float COUNTDOWN_END = -10;  // no beeps once the clock is this far past zero
+constexpr float UPDATES_PER_SECOND = 60;
+constexpr float READOUT_RIGHT = 48;  // the read-out is centred this far left of the right edge
+constexpr float READOUT_TOP = 16;
+constexpr int REASON_OUT_OF_TIME = 2;
+constexpr int ACTION_SKIP = 13;
+
+constexpr int SND_MORE_LIT = 1;
+constexpr int SND_FEWER_LIT = 2;
+constexpr int SND_BEEP = 6;
+constexpr int SND_CHAIN = 7;
+constexpr int SND_TIME_OUT = 9;
+constexpr int SND_CLEARED = 10;
+
+}  // namespace
+
+// [SECTION] Level-clear check
+
+void c_MyApp::p_LevelClearCheck() {
+    float& timer = m_Vars[pv::clearTimer];
+    if (m_Vars[pv::targetsLast] == 0) {
+        timer += 1;
+        if (timer == 1) {
+            p_PlaySFX(SND_CLEARED, 1, 1, 0);
+            p_StopPlayMusic();
+        }
+    }
+    if (timer > CLEAR_BONUS_AFTER) {
+        m_Score = static_cast<int>(m_Score + m_Vars[pv::timeLeft]);
+        p_Lev_Start();
+        timer = 0;
+    }
+}
+
+void c_MyApp::p_StopPlayMusic() {
+    vx_audio_StopMusic();
+    m_MusicOn = 0;
+}
+
+// [SECTION] End of the play update
+
+void c_MyApp::p_Play_EndOfUpdate() {
+    if (m_Vars[pv::clearTimer] == 0) m_Vars[pv::timeLeft] -= 1;
+    p_SetRot(0);
+    p_SetCol(255, 255, 255, 1);
+    p_SetSize(2);
+    drawBlend = 1;
+    if (m_Vars[pv::timeLeft] < 0) {
+        m_RunOver = 1;
+        m_GameOverReason = REASON_OUT_OF_TIME;
+    }
+    if (m_HideHud == 0) p_ClockReadout();
+    p_ClockCues();
+    p_ScoreDisplay();
+    p_LitSounds();
+    if (p_PlayKey(ACTION_SKIP, 1, 0)) p_Lev_Start();
+    p_Caption();
+}
+
+// The time left as minutes and seconds, seconds rounded up.
+String c_MyApp::p_ClockText() {
+    const int s = static_cast<int>(m_Vars[pv::timeLeft] / UPDATES_PER_SECOND + 1);
+    const int minutes = std::max(s / 60, 0);
+    const int seconds = std::max(s - 60 * (s / 60), 0);
+    return String(minutes) + ":" + p_rstr(seconds, 2, "0");
+}
+
+void c_MyApp::p_ClockReadout() {
+    p_Text(vx_Game_jscrw - READOUT_RIGHT, READOUT_TOP, p_ClockText(), 1, 1, 0);
+}
+
+// Beeps at 30 and 10 seconds left and through the last five seconds; the time-out sound and
+// the music stopping come with the beep at -1.
+void c_MyApp::p_ClockCues() {
+    const float left = m_Vars[pv::timeLeft];
+    if (std::fabs(left - CUE_30_SECONDS) < 1) p_PlaySFX(SND_BEEP, 1, 1, 0);
+    if (std::fabs(left - CUE_10_SECONDS) < 1) p_PlaySFX(SND_BEEP, 1, 1, 0);
+    float& next = m_Vars[pv::nextBeep];
+    if (left < next && left > COUNTDOWN_END) {
+        if (next < BEEP_LAST) {
+            p_PlaySFX(SND_TIME_OUT, 1, 1, 0);
+            p_StopPlayMusic();
+        }
+        next -= BEEP_GAP;
+        p_PlaySFX(SND_BEEP, 1, 1, 0);
+    }
+}
+
+void c_MyApp::p_LitSounds() {
+    if (m_LitCount > m_LitCountBefore) {
+        p_PlaySFX(SND_MORE_LIT, 0.29999995f * vx_random_Rnd() + 0.85f, 1, 0);
+    } else if (m_LitCount < m_LitCountBefore) {
+        p_PlaySFX(SND_FEWER_LIT, 0.29999995f * vx_random_Rnd() + 0.85f, 1, 0);
+    }
+    if (m_Vars[pv::allLit] == 1 && m_Vars[pv::allLitBefore] == 0) {
+        p_PlaySFX(SND_CHAIN, 0.6f * vx_random_Rnd() + 0.75f, 1, 0);
+    }
+}
