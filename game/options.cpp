@@ -1,9 +1,394 @@
-// The options box (volumes, window mode, stick inversion), the fullscreen switch and the
-// pause screen with its drawing toy.
+// The options box (effects and music level, window mode, stick inversion), the fullscreen
+// switch and the pause screen with its drawing toy. Positions are virtual-screen units, angles
+// degrees, timers frames.
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio.h"
 #include "game/app.h"
+#include "host/host.h"
 
-int c_MyApp::p_OptionBox() { return 0; }
+namespace {
 
-int c_MyApp::p_FullscreenFlip() { return 0; }
+constexpr int BUTTON_1 = c_MyApp::ACTION_BUTTON1;  // play buttons 1..6 are actions 10..15
+constexpr int BUTTON_2 = BUTTON_1 + 1;
+constexpr int BUTTON_6 = BUTTON_1 + 5;
+constexpr int BUTTON_LATCH_LAST = BUTTON_1 + 7;  // 16 and 17 also hold the latches (never active)
 
-int c_MyApp::p_PauseMenu() { return 0; }
+// [SECTION] Options box
+
+constexpr int SLIDE_AT_REST = c_MyApp::OPTIONS_SLIDE_MAX;
+constexpr int ROW_BACK = 0;  // the back gear
+constexpr int ROW_SOUND = 1;
+constexpr int ROW_MUSIC = 2;
+constexpr int ROW_WINDOW = 3;
+constexpr int ROW_LEFT_STICK = 4;
+constexpr int ROW_RIGHT_STICK = 5;
+constexpr int ROW_LAST = ROW_RIGHT_STICK;
+constexpr int LEVELS = 4;  // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
+constexpr int WINDOWED_WIDTH = 640;
+constexpr int WINDOWED_HEIGHT = 480;
+
+const char* const SOUND_TEXT[LEVELS] = {"Sound : [-  -  - Loud]", "Sound : [-  - Normal-]",
+                                        "Sound : [- Quiet -  -]", "Sound : [OFF  -  -  -]"};
+const char* const MUSIC_TEXT[LEVELS] = {"Music : [-  -  - Loud]", "Music : [-  - Normal-]",
+                                        "Music : [- Quiet -  -]", "Music : [OFF  -  -  -]"};
+
+bool BoxLatchesFree(c_MyApp& app) {
+    return app.m_OptKeyLatch == 0 && app.m_OptPointerLatch == 0;
+}
+
+void SetBoxLatches(c_MyApp& app) {
+    app.m_OptKeyLatch = 1;
+    app.m_OptPointerLatch = 1;
+}
+
+void PlayTick(c_MyApp& app) {
+    app.p_PlaySFX(c_MyApp::SOUND_TICK, 1, 1, 0);
+}
+
+bool AnyButton(c_MyApp& app, int first, int last) {
+    for (int action = first; action <= last; ++action)
+        if (app.p_AnyPlayerKey(action)) return true;
+    return false;
+}
+
+// Any key that holds the latches: the four directions, buttons (10-17) and back.
+bool AnyLatchKey(c_MyApp& app) {
+    return app.p_AnyPlayerKey(c_MyApp::ACTION_UP) || app.p_AnyPlayerKey(c_MyApp::ACTION_LEFT) ||
+           app.p_AnyPlayerKey(c_MyApp::ACTION_RIGHT) || app.p_AnyPlayerKey(c_MyApp::ACTION_DOWN) ||
+           AnyButton(app, BUTTON_1, BUTTON_LATCH_LAST) || app.p_AnyPlayerKey(c_MyApp::ACTION_BACK);
+}
+
+// Closing saves the settings; the box then slides out without reading input.
+void CloseBox(c_MyApp& app) {
+    SetBoxLatches(app);
+    app.m_OptionsOpen = 0;
+    PlayTick(app);
+    app.p_Save();
+    app.m_KeyLatch = 1;
+    app.m_PointerLatch = 1;
+}
+
+void DrawPanelAndGear(c_MyApp& app, int s) {
+    float gx = 12.0f * s - 260;
+    app.p_SetCol(150, 75, 0, 0.85f);
+    app.p_Rect(50, 720 - 24.0f * s, vx_Game_jscrw - 100, vx_Game_jscrh);
+    app.p_SetCol(255, 255, 255, 1);
+    app.m_GearAngle += 0.2f;
+    float g = app.m_GearAngle;
+    app.p_SetSize(app.m_OptCursor == ROW_BACK ? 2.0f : 1.5f);
+    app.p_SetRot(-0.66f * g);
+    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, gx, 60, 8);
+    app.p_SetRot(0.33f * g);
+    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, gx, 60, 9);
+    app.p_SetRot(g);
+    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, gx, 60, 10);
+    app.p_SetRot(0);
+    app.p_SetSize(2);
+    app.p_Text(gx + 76, 60, "<[BACK]", 0, 1, 0);
+}
+
+// A level from the saved settings, reset to 0 (Loud) when it is out of range.
+int SanitisedLevel(c_MyApp& app, int element) {
+    int& level = app.m_Settings[element];
+    if (level < 0 || level >= LEVELS) level = 0;
+    return level;
+}
+
+String StickText(const char* side, int value) {
+    return String(side) + String(value != 0 ? " Thumbstick Y Normal" : " Thumbstick Y Flipped");
+}
+
+String RowText(c_MyApp& app, int row) {
+    switch (row) {
+        case ROW_SOUND:
+            return SOUND_TEXT[SanitisedLevel(app, c_MyApp::SETTING_SFX_LEVEL)];
+        case ROW_MUSIC:
+            return MUSIC_TEXT[SanitisedLevel(app, c_MyApp::SETTING_MUSIC_LEVEL)];
+        case ROW_WINDOW:
+            return app.m_Fullscreen != 0 ? "Windowed" : "Fullscreen";
+        case ROW_LEFT_STICK:
+            return StickText("Left", app.m_Settings[c_MyApp::SETTING_STICK_Y]);
+        default:
+            return StickText("Right", app.m_Settings[c_MyApp::SETTING_STICK_Y + 1]);
+    }
+}
+
+void DrawRows(c_MyApp& app, int s) {
+    for (int row = ROW_SOUND; row <= ROW_LAST; ++row) {
+        float y = 850 - 24.0f * s + 40.0f * (row - ROW_SOUND);
+        if (app.m_OptCursor == row) {
+            app.p_SetCol(0, 180, 255, 0.5f);
+        } else {
+            app.p_SetCol(0, 0, 160, 0.5f);
+        }
+        app.p_Touch(y - 2, vx_Game_jscrw - 168);
+        app.p_SetCol(255, 255, 255, 1);
+        app.p_SetSize(2);
+        app.p_Text(100, y, RowText(app, row), 0, 0, 0);
+    }
+    app.m_Settings[c_MyApp::SETTING_AUDIO] = 1;
+}
+
+void ToggleStick(c_MyApp& app, int element) {
+    app.m_Settings[element] = app.m_Settings[element] == 0 ? 1 : 0;
+}
+
+void ChangeRow(c_MyApp& app, int row) {
+    Array<int>& settings = app.m_Settings;
+    if (row == ROW_SOUND) {
+        settings[c_MyApp::SETTING_SFX_LEVEL] = (settings[c_MyApp::SETTING_SFX_LEVEL] + 1) % LEVELS;
+    } else if (row == ROW_MUSIC) {
+        int level = (settings[c_MyApp::SETTING_MUSIC_LEVEL] + 1) % LEVELS;
+        settings[c_MyApp::SETTING_MUSIC_LEVEL] = level;
+        vx_audio_SetMusicVolume(c_MyApp::p_MusicVolume(level));
+    } else if (row == ROW_WINDOW) {
+        app.p_FullscreenFlip();
+    } else if (row == ROW_LEFT_STICK) {
+        ToggleStick(app, c_MyApp::SETTING_STICK_Y);
+    } else if (row == ROW_RIGHT_STICK) {
+        ToggleStick(app, c_MyApp::SETTING_STICK_Y + 1);
+    }
+}
+
+void ActivateRow(c_MyApp& app) {
+    if (app.m_OptCursor == ROW_BACK || !AnyButton(app, BUTTON_1, BUTTON_6)) return;
+    if (!BoxLatchesFree(app)) return;
+    ChangeRow(app, app.m_OptCursor);
+    SetBoxLatches(app);
+    PlayTick(app);  // after the change: silent once the effects level is OFF
+}
+
+void MoveBoxCursor(c_MyApp& app, int step) {
+    int target = app.m_OptCursor + step;
+    if (target < ROW_BACK || target > ROW_LAST) return;
+    app.m_OptCursor = target;
+    app.m_OptKeyLatch = 1;
+    PlayTick(app);
+}
+
+void BoxKeys(c_MyApp& app) {
+    if (app.m_OptKeyLatch != 0) return;
+    bool confirm = app.p_AnyPlayerKey(BUTTON_6) || app.p_AnyPlayerKey(BUTTON_1) ||
+                   app.p_AnyPlayerKey(BUTTON_2);
+    if (app.m_OptCursor == ROW_BACK && confirm) {
+        CloseBox(app);
+    } else if (app.p_AnyPlayerKey(c_MyApp::ACTION_UP) || app.p_AnyPlayerKey(c_MyApp::ACTION_LEFT)) {
+        MoveBoxCursor(app, -1);
+    } else if (app.p_AnyPlayerKey(c_MyApp::ACTION_DOWN) ||
+               app.p_AnyPlayerKey(c_MyApp::ACTION_RIGHT)) {
+        MoveBoxCursor(app, 1);
+    }
+}
+
+}  // namespace
+
+int c_MyApp::p_OptionBox() {
+    int s = m_OptionsSlide;
+    p_ResetDraw();
+    m_KeyLatch = 1;
+    m_PointerLatch = 1;
+    if (s != SLIDE_AT_REST) SetBoxLatches(*this);
+    DrawPanelAndGear(*this, s);
+    if (p_AnyPlayerKey(ACTION_BACK) && BoxLatchesFree(*this)) CloseBox(*this);
+    DrawRows(*this, s);
+    ActivateRow(*this);
+    BoxKeys(*this);
+    m_OptPointerLatch = 0;
+    if (!AnyLatchKey(*this)) m_OptKeyLatch = 0;
+    p_ResetDraw();
+    return 0;
+}
+
+// Fullscreen at the desktop's mode, or back to a 640 x 480 window with the desktop's colour
+// depths. Reopening the window releases every held key.
+int c_MyApp::p_FullscreenFlip() {
+    m_Fullscreen = m_Fullscreen != 0 ? 0 : 1;
+    VxGlfwGame* host = VxGlfwGame::_glfwGame;
+    VxGlfwVideoMode* desktop = host ? host->GetGlfwDesktopMode() : nullptr;
+    if (!desktop) return 0;
+    if (m_Fullscreen != 0) {
+        host->SetGlfwWindow(desktop->width, desktop->height, desktop->red, desktop->green,
+                            desktop->blue, 0, 0, 0, true);
+    } else {
+        host->SetGlfwWindow(WINDOWED_WIDTH, WINDOWED_HEIGHT, desktop->red, desktop->green,
+                            desktop->blue, 0, 0, 0, false);
+    }
+    return 0;
+}
+
+// [SECTION] Pause screen
+
+namespace {
+
+constexpr int PAUSE_SLIDE_STEP = 24;
+constexpr int PAUSE_SEL_QUIT = -1;
+constexpr int PAUSE_SEL_RESUME = 0;
+constexpr int PAUSE_SEL_OPTIONS = 1;
+constexpr float PAUSE_BUTTON_SPACING = 100;  // quit at y 96, resume 196, options 296
+constexpr float PAUSE_RESUME_Y = 196;
+constexpr float TOY_OFFSET_X = 96;  // the toy and the title sit right of the buttons
+constexpr float TOY_MAX_SPEED = 128;
+// m_PauseVars elements 0..203: the toy's trail, 102 points (x, y), newest at 202, 203.
+constexpr int TRAIL_POINTS = 102;
+constexpr int TRAIL_NEWEST_X = 2 * (TRAIL_POINTS - 1);
+constexpr int TRAIL_NEWEST_Y = TRAIL_NEWEST_X + 1;
+
+void PauseSound(c_MyApp& app, int sound, float pitch) {
+    app.p_PlaySFX(sound, pitch, 0.5f, 0);
+}
+
+void SlidePause(c_MyApp& app) {
+    int& d = app.m_PauseSlide;
+    if (app.m_PauseState == 1) {
+        if (d < vx_Game_jscrh / 2) d += PAUSE_SLIDE_STEP;
+    } else if (app.m_PauseState == -1) {
+        bool alreadyGone = d < -63;
+        d -= PAUSE_SLIDE_STEP;
+        if (d < -32 || alreadyGone) app.m_Paused = 0;
+    }
+}
+
+void SteerToy(c_MyApp& app, float maxArm) {
+    if (app.p_AnyPlayerKey(c_MyApp::ACTION_UP)) app.m_SpiroArm -= 1;
+    if (app.p_AnyPlayerKey(c_MyApp::ACTION_DOWN)) app.m_SpiroArm += 1;
+    app.m_SpiroArm = std::clamp(app.m_SpiroArm, 0.0f, maxArm);
+    if (app.p_AnyPlayerKey(c_MyApp::ACTION_LEFT)) app.m_SpiroSpeed -= 0.25f;
+    if (app.p_AnyPlayerKey(c_MyApp::ACTION_RIGHT)) app.m_SpiroSpeed += 0.25f;
+    app.m_SpiroSpeed = std::clamp(app.m_SpiroSpeed, 0.0f, TOY_MAX_SPEED);
+}
+
+int TrailChannel(int i, double wave) {
+    return std::clamp(static_cast<int>(i + i * wave), 0, 255);
+}
+
+// Draws the 101 segments of the trail, each twice for thickness, in shifting hues, then ages
+// every point by one place.
+void DrawTrail(c_MyApp& app) {
+    Array<float>& trail = app.m_PauseVars;
+    for (int i = 0; i < TRAIL_POINTS - 1; ++i) {
+        double theta = (app.m_SpiroHue + 2.0f * i) * D2R;
+        app.p_SetCol(TrailChannel(i, std::sin(theta)), TrailChannel(i, std::cos(theta)),
+                     TrailChannel(i, -std::cos(theta)), 1);
+        float x1 = trail[2 * i], y1 = trail[2 * i + 1];
+        float x2 = trail[2 * i + 2], y2 = trail[2 * i + 3];
+        app.p_Line(x1, y1, x2, y2);
+        app.p_Line(x1 - 0.5f, y1 - 0.5f, x2 - 0.5f, y2 - 0.5f);
+    }
+    for (int i = 0; i < TRAIL_NEWEST_X; ++i) trail[i] = trail[i + 2];
+}
+
+void DrawToy(c_MyApp& app) {
+    float w = vx_Game_jscrw;
+    float h = vx_Game_jscrh;
+    float radius = std::min(0.45f * h, 0.45f * (w - TOY_OFFSET_X));
+    app.m_SpiroAngle1 = std::fmod(app.m_SpiroAngle1 + 1, 360.0f);
+    app.m_SpiroAngle2 = std::fmod(app.m_SpiroAngle2 + app.m_SpiroSpeed, 360.0f);
+    app.m_SpiroHue = std::fmod(app.m_SpiroHue + 1.5f, 360.0f);
+    SteerToy(app, radius);
+    float arm = app.m_SpiroArm;
+    float a1 = app.m_SpiroAngle1 * D2R;
+    float a2 = app.m_SpiroAngle2 * D2R;
+    app.p_ResetDraw();
+    app.p_SetCol(100, 255, 100, 0.8f);
+    app.p_Text(
+        w - 8, h - 8,
+        String(static_cast<int>(arm)) + String(":") + String(static_cast<int>(app.m_SpiroSpeed)), 2,
+        2, 0);
+    app.m_PauseVars[TRAIL_NEWEST_X] =
+        w / 2 + TOY_OFFSET_X + (radius - arm) * std::sin(a1) + arm * std::sin(a2);
+    app.m_PauseVars[TRAIL_NEWEST_Y] = h / 2 - (radius - arm) * std::cos(a1) - arm * std::cos(a2);
+    DrawTrail(app);
+}
+
+void DrawPauseGear(c_MyApp& app, float x, float y) {
+    float g = app.m_GearAngle;
+    app.p_SetRot(-0.66f * g);
+    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, 8);
+    app.p_SetRot(0.33f * g);
+    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, 9);
+    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, 10);
+    app.p_SetRot(0);
+}
+
+void DrawPauseButtons(c_MyApp& app) {
+    float x = 64 + app.m_PauseSlide - vx_Game_jscrh / 2;
+    if (app.m_OptionsOpen == 0) app.m_GearAngle += 0.2f;
+    app.p_ResetDraw();
+    app.p_SetSize(2);
+    app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y, 3);
+    app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y - PAUSE_BUTTON_SPACING, 1);
+    DrawPauseGear(app, x, PAUSE_RESUME_Y + PAUSE_BUTTON_SPACING);
+    app.p_SetSize(2.5f);
+    app.p_SetCol(255, 255, 100);
+    app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y + PAUSE_BUTTON_SPACING * app.m_PauseSel,
+                  6);
+    app.p_ResetDraw();
+}
+
+void QuitRun(c_MyApp& app) {
+    app.m_Paused = 0;
+    app.m_PauseState = -1;
+    app.m_PauseSlide = -64;
+    app.m_RunOver = 1;
+    app.m_GameOverReason = -1;
+    PauseSound(app, c_MyApp::SOUND_CONFIRM, 0.5f);
+    app.m_PointerLatch = 1;
+}
+
+// The pause cursor: resume in the middle, quit above it, options below it.
+void MovePauseCursor(c_MyApp& app) {
+    int sel = app.m_PauseSel;
+    bool up = app.p_AnyPlayerKey(c_MyApp::ACTION_UP);
+    bool down = app.p_AnyPlayerKey(c_MyApp::ACTION_DOWN);
+    if (up && sel == PAUSE_SEL_RESUME) {
+        app.m_PauseSel = PAUSE_SEL_QUIT;
+        PauseSound(app, c_MyApp::SOUND_TICK, 0.8f);
+    } else if (down && sel == PAUSE_SEL_RESUME) {
+        app.m_PauseSel = PAUSE_SEL_OPTIONS;
+        PauseSound(app, c_MyApp::SOUND_TICK, 1.2f);
+    } else if ((down && sel == PAUSE_SEL_QUIT) || (up && sel == PAUSE_SEL_OPTIONS)) {
+        app.m_PauseSel = PAUSE_SEL_RESUME;
+        PauseSound(app, c_MyApp::SOUND_TICK, 0.8f);
+    } else {
+        return;
+    }
+    app.m_KeyLatch = 1;
+}
+
+void PauseActions(c_MyApp& app) {
+    if (app.m_KeyLatch != 0) return;
+    bool fire = app.p_AnyPlayerKey(BUTTON_1);
+    if ((fire && app.m_PauseSel == PAUSE_SEL_RESUME) || app.p_AnyPlayerKey(c_MyApp::ACTION_BACK)) {
+        app.m_PauseState = -1;
+        PauseSound(app, c_MyApp::SOUND_CONFIRM, 1);
+    } else if (fire && app.m_PauseSel == PAUSE_SEL_QUIT) {
+        QuitRun(app);
+    } else if (fire && app.m_PauseSel == PAUSE_SEL_OPTIONS) {
+        app.m_OptionsOpen = 1;
+        PauseSound(app, c_MyApp::SOUND_CONFIRM, 1);
+    } else {
+        MovePauseCursor(app);
+        return;
+    }
+    app.m_KeyLatch = 1;
+}
+
+}  // namespace
+
+int c_MyApp::p_PauseMenu() {
+    float w = vx_Game_jscrw;
+    float h = vx_Game_jscrh;
+    p_DoBG(-123, -123, -123, -123);
+    p_SetCol(0, 0, 0, std::fabs(static_cast<float>(m_PauseSlide)) / (0.8f * h));
+    p_Rect(0, 0, w, h);
+    SlidePause(*this);
+    DrawToy(*this);
+    p_ResetDraw();
+    p_SetSize(4);
+    p_Text(w / 2 + TOY_OFFSET_X, h / 2, "PAUSED", 1, 1, 0);
+    DrawPauseButtons(*this);
+    PauseActions(*this);
+    return 0;
+}
