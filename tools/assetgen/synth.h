@@ -1,0 +1,38 @@
+// The one synth voice every effect and tune is built from, and the 16-bit WAV writer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+constexpr int kSampleRate = 22050;
+
+enum class Wave { Sine, Triangle, Square, Saw, Noise };
+
+// One note: an oscillator gliding exponentially from `from` to `to` Hz over its duration,
+// shaped by a linear attack, an exponential decay and a linear release that ends at exactly
+// zero, so no voice ever clicks. Noise is sample-and-hold noise clocked at the voice frequency.
+struct Voice {
+    Wave wave = Wave::Sine;
+    double start = 0;             // seconds
+    double duration = 0.1;        // seconds, release included
+    double from = 440, to = 440;  // Hz
+    float volume = 0.5f;
+    double attack = 0.005, release = 0.02;  // seconds
+    double decay = 0;                       // exponential decay rate per second
+    double vibrato = 0;                     // depth as a fraction of the frequency, at 6 Hz
+    unsigned seed = 1;                      // noise sequence
+};
+
+// Mixes `voice` into `mix` (mono, kSampleRate); with `wrap` set, samples past the end of the
+// buffer continue from its beginning (seamless loops), otherwise they are dropped.
+void addVoice(std::vector<float>& mix, const Voice& voice, bool wrap = false);
+// Frequency of MIDI note `note` (69 = A4 = 440 Hz).
+double noteHz(double note);
+// Scales the mix so its peak is at most `peak`.
+void limitPeak(std::vector<float>& mix, float peak);
+// Writes a mono 16-bit PCM WAV file.
+bool writeWav(const std::string& path, const std::vector<float>& mix);
+
+}  // namespace assetgen
