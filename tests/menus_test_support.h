@@ -108,8 +108,9 @@ protected:
         return text;
     }
 
-    bool Drew(const std::string& withoutSpaces) {
-        return DrawnText().find(withoutSpaces) != std::string::npos;
+    bool Drew(const std::string& withoutSpaces) { return Contains(DrawnText(), withoutSpaces); }
+    static bool Contains(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
     }
 
     // Holds a key for `updates` updates, then releases it and runs one more update.
