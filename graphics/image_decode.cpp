@@ -1,13 +1,11 @@
-// The project's one copy of stb_image, compiled for PNG only with a dimension cap, behind
-// vx_decode_image.
+// The project's one copy of stb_image, compiled for PNG only, behind vx_decode_image, which reads
+// and checks the size before any pixel is decoded.
 #include "graphics/image_decode.h"
 
 #include "runtime/gc.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_MAX_DIMENSIONS 8192
-#define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
 unsigned char* vx_decode_image(FILE* f, int* width, int* height, int* depth) {
