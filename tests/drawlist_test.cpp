@@ -1,0 +1,256 @@
+// Draw list: record layout, the triangle order rule, the 2,499-record limit, draw-state setters,
+// the screen fit and overscan mapping of the replay, and the replay itself through the GL seam.
+#include <algorithm>
+
+#include "game_test_support.h"
+#include "graphics/glseam.h"
+
+namespace {
+
+class DrawListTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        app_->p_CLS2D(0, 0, 0, 1);
+    }
+};
+
+TEST_F(DrawListTest, ImageRecordCopiesTheDrawState) {
+    app_->p_SetCol(10, 20, 30, 0.5f);
+    app_->p_SetSize(2, 3);
+    app_->p_SetRot(45);
+    app_->p_DrawImg(5, 100, 200, 7);
+    std::vector<DrawRecord> records = ReadRecords(app_);
+    ASSERT_EQ(1u, records.size());
+    const DrawRecord& r = records[0];
+    EXPECT_EQ(5, r.kind);
+    EXPECT_EQ(100, r.x);
+    EXPECT_EQ(200, r.y);
+    EXPECT_EQ(-45, r.rot);  // stored negated for the graphics API
+    EXPECT_EQ(2, r.sx);
+    EXPECT_EQ(3, r.sy);
+    EXPECT_EQ(7, r.frame);
+    EXPECT_EQ(0.5f, r.alpha);
+    EXPECT_EQ(10, r.red);
+    EXPECT_EQ(20, r.green);
+    EXPECT_EQ(30, r.blue);
+    EXPECT_EQ(1, r.blend);
+}
+
+TEST_F(DrawListTest, ShapeRecordsUseTheirMarkersAndSlots) {
+    app_->p_Rect(1, 2, 3, 4);
+    app_->p_Oval(5, 6, 7, 8);
+    app_->p_Line(9, 10, 11, 12);
+    std::vector<DrawRecord> r = ReadRecords(app_);
+    ASSERT_EQ(3u, r.size());
+    EXPECT_EQ(-3717, r[0].kind);
+    EXPECT_EQ(-3716, r[1].kind);
+    EXPECT_EQ(-3715, r[2].kind);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(4 * i + 1, r[i].x);
+        EXPECT_EQ(4 * i + 2, r[i].y);
+        EXPECT_EQ(4 * i + 3, r[i].sx);
+        EXPECT_EQ(4 * i + 4, r[i].sy);
+        EXPECT_EQ(0, r[i].frame);
+    }
+}
+
+TEST_F(DrawListTest, TriangleIsStoredReversedWhenAVertexLiesRightOfTheSecond) {
+    struct Case {
+        float in[6];
+        float stored[6];
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 0, 5, 10}, {0, 0, 10, 0, 5, 10}},  // x1, x3 <= x2: as given
+        {{10, 0, 0, 0, 5, 10}, {5, 10, 0, 0, 10, 0}},  // x1 > x2: reversed
+        {{0, 0, 5, 10, 9, 1}, {9, 1, 5, 10, 0, 0}},    // x3 > x2: reversed
+    };
+    for (const Case& c : cases) {
+        app_->p_CLS2D();
+        app_->p_Tri(c.in[0], c.in[1], c.in[2], c.in[3], c.in[4], c.in[5]);
+        DrawRecord r = ReadRecords(app_).at(0);
+        EXPECT_EQ(-3714, r.kind);
+        const float stored[6] = {r.x, r.y, r.rot, r.sx, r.sy, r.frame};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(c.stored[i], stored[i]) << "coordinate " << i;
+    }
+}
+
+TEST_F(DrawListTest, ListHoldsAtMost2499Records) {
+    for (int i = 0; i < 2500; ++i) app_->p_DrawImg(1, i, 0, 0);
+    EXPECT_EQ(37485, app_->drawCount);
+    EXPECT_EQ(2498, app_->drawList[37470 + c_MyApp::DR_X]);  // the last record kept
+    app_->p_Text(0, 0, String("AB"), 0, 0, 0);
+    EXPECT_EQ(37485, app_->drawCount);
+}
+
+TEST_F(DrawListTest, OptionalArgumentMarkerKeepsOrFallsBack) {
+    app_->p_SetSize(2, -3717);
+    EXPECT_EQ(2, app_->drawScaleX);
+    EXPECT_EQ(2, app_->drawScaleY);
+    app_->p_Alpha(0.25f);
+    app_->p_SetCol(10, 20, 30, -3717);
+    EXPECT_EQ(0.25f, app_->drawAlpha);
+    EXPECT_EQ(30, app_->drawBlue);
+
+    app_->p_CLS2D(40, 50, 60, 0.5f);
+    app_->p_Rect(0, 0, 1, 1);
+    app_->p_SetSize(3);
+    app_->p_CLS2D(-3717, 0, 0, 0);  // keeps the background, still empties and resets
+    EXPECT_EQ(40, app_->bgRed);
+    EXPECT_EQ(60, app_->bgBlue);
+    EXPECT_EQ(0.5f, app_->bgAlpha);
+    EXPECT_EQ(0, app_->drawCount);
+    EXPECT_EQ(1, app_->drawScaleX);
+    EXPECT_EQ(1, app_->drawAlpha);
+}
+
+TEST_F(DrawListTest, InkPaletteScalesAndClamps) {
+    struct Case {
+        int colour;
+        float brightness;
+        float red, green, blue;
+    };
+    const Case cases[] = {
+        {2, 1, 255, 127.5f, 25.5f},    // orange
+        {9, 2, 255, 255, 255},         // clamped to 255
+        {0, 1, 76.5f, 76.5f, 76.5f},   // 0 is grey
+        {42, 1, 76.5f, 76.5f, 76.5f},  // unknown numbers are grey
+        {5, -1, 0, 0, 0},              // clamped to 0
+    };
+    for (const Case& c : cases) {
+        app_->p_Alpha(0.3f);
+        app_->p_Ink(c.colour, c.brightness);
+        EXPECT_NEAR(c.red, app_->drawRed, 0.01) << c.colour;
+        EXPECT_NEAR(c.green, app_->drawGreen, 0.01) << c.colour;
+        EXPECT_NEAR(c.blue, app_->drawBlue, 0.01) << c.colour;
+        EXPECT_EQ(0.3f, app_->drawAlpha);  // the alpha is left alone
+    }
+}
+
+TEST_F(DrawListTest, ScreenFitCoversTheDeviceWithNoBars) {
+    struct Case {
+        int width, height;
+        float scale, layoutW, layoutH;
+        int landscape;
+    };
+    const Case cases[] = {
+        {640, 480, 1, 640, 480, 1},
+        {1920, 1080, 3, 640, 360, 1},
+        {1280, 1024, 2.1333333f, 600, 480, 1},
+        {480, 640, 0.8888889f, 540, 720, 0},
+        {768, 1024, 1.4222222f, 540, 720, 0},
+    };
+    for (const Case& c : cases) {
+        host_.SetDeviceSize(c.width, c.height);
+        host_.Render();
+        EXPECT_NEAR(c.scale, app_->screenScaleX, 1e-4) << c.width << "x" << c.height;
+        EXPECT_EQ(app_->screenScaleX, app_->screenScaleY);
+        EXPECT_NEAR(c.layoutW, vx_Game_jscrw, 1e-3) << c.width << "x" << c.height;
+        EXPECT_NEAR(c.layoutH, vx_Game_jscrh, 1e-3) << c.width << "x" << c.height;
+        EXPECT_EQ(c.landscape, app_->landscape);
+    }
+}
+
+TEST_F(DrawListTest, SizeChangeRestartsTheLoader) {
+    host_.Render();
+    app_->m_LoadStep = 0;
+    host_.Render();
+    EXPECT_EQ(0, app_->m_LoadStep);
+    host_.SetDeviceSize(800, 600);
+    host_.Render();
+    EXPECT_EQ(1, app_->m_LoadStep);
+    EXPECT_EQ(800, app_->lastDevWidth);
+    EXPECT_EQ(600, app_->lastDevHeight);
+}
+
+TEST_F(DrawListTest, RenderRateAveragesOneToNine) {
+    host_.Render();
+    app_->renderFpsAverage = 0;
+    host_.AdvanceMs(20);
+    host_.Render();
+    EXPECT_EQ(50, app_->renderFps);
+    EXPECT_EQ(5, app_->renderFpsAverage);
+    host_.Render();  // no time passed: the rate keeps its value, the average still moves
+    EXPECT_EQ(50, app_->renderFps);
+    EXPECT_EQ(9, app_->renderFpsAverage);
+}
+
+// Replays through a recording GL seam; vertices come back in device pixels.
+class ReplayTest : public DrawListTest {
+protected:
+    void SetUp() override {
+        DrawListTest::SetUp();
+        seam_.SetRecording(true);
+        vx_gl_set(&seam_);
+    }
+    void TearDown() override { vx_gl_set(nullptr); }
+
+    // Bounding box of every vertex of every recorded draw, skipping the first `skip` vertices.
+    void Bounds(size_t skip, float* box) {
+        std::vector<NullVertex> all;
+        for (const NullDraw& draw : seam_.Draws()) {
+            all.insert(all.end(), draw.vertices.begin(), draw.vertices.end());
+        }
+        ASSERT_GT(all.size(), skip);
+        box[0] = box[1] = 1e9f;
+        box[2] = box[3] = -1e9f;
+        for (size_t i = skip; i < all.size(); ++i) {
+            box[0] = std::min(box[0], all[i].x);
+            box[1] = std::min(box[1], all[i].y);
+            box[2] = std::max(box[2], all[i].x);
+            box[3] = std::max(box[3], all[i].y);
+        }
+    }
+
+    NullGlSeam seam_;
+};
+
+TEST_F(ReplayTest, OverscanMapsIntoTheMargin) {
+    vx_Game_overscan = 20;
+    app_->p_Rect(0, 0, 64, 32);
+    host_.Render();
+    float box[4];
+    Bounds(4, box);  // the first quad is the clear
+    const float scale = 600.0f / 640.0f;
+    EXPECT_NEAR(20, box[0], 1e-3);
+    EXPECT_NEAR(15, box[1], 1e-3);
+    EXPECT_NEAR(20 + 64 * scale, box[2], 1e-3);
+    EXPECT_NEAR(15 + 32 * scale, box[3], 1e-3);
+}
+
+TEST_F(ReplayTest, ClearCoversOnePixelBeyondEveryEdge) {
+    host_.Render();
+    float box[4];
+    Bounds(0, box);
+    EXPECT_EQ(-1, box[0]);
+    EXPECT_EQ(-1, box[1]);
+    EXPECT_EQ(641, box[2]);
+    EXPECT_EQ(481, box[3]);
+}
+
+TEST_F(ReplayTest, EmptyOrUnknownImageSlotsDrawNothing) {
+    host_.Render();
+    int clearOnly = seam_.DrawCalls();
+    seam_.ResetCounts();
+    app_->p_DrawImg(2, 10, 10, 0);    // never loaded
+    app_->p_DrawImg(150, 10, 10, 0);  // outside the bank
+    app_->p_DrawImg(-5, 10, 10, 0);   // between the markers and 0
+    host_.Render();
+    EXPECT_EQ(clearOnly, seam_.DrawCalls());
+}
+
+TEST_F(ReplayTest, TwoReplaysDrawTheSameFrame) {
+    app_->p_Tri(0, 0, 10, 0, 5, 10);
+    app_->p_Oval(100, 100, 10, 5);
+    host_.Render();
+    std::vector<NullDraw> first = seam_.Draws();
+    seam_.ResetCounts();
+    host_.Render();
+    ASSERT_EQ(first.size(), seam_.Draws().size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].mode, seam_.Draws()[i].mode);
+        EXPECT_EQ(first[i].vertices.size(), seam_.Draws()[i].vertices.size());
+    }
+}
+
+}  // namespace
