@@ -4,9 +4,9 @@
 // and methods to its own section only.
 #pragma once
 
-#include "runtime/runtime.h"
-#include "host/app.h"
 #include "game/play_vars.h"
+#include "host/app.h"
+#include "runtime/runtime.h"
 
 class c_Image;
 class c_Sound;
@@ -22,8 +22,8 @@ extern float vx_Game_overscan;
 extern Array<String> vx_Game_MenuSet;
 extern Array<String> vx_Game_CreditText;
 
-void vx_game_Init();          // initial values of the game's globals (part of vxInit)
-c_App* vx_game_CreateApp();   // constructs and registers the one c_MyApp
+void vx_game_Init();         // initial values of the game's globals (part of vxInit)
+c_App* vx_game_CreateApp();  // constructs and registers the one c_MyApp
 
 // Game modes (m_Mode).
 constexpr int MODE_MENU = 1;
@@ -49,9 +49,9 @@ public:
     int m_PauseState = 0;
     int m_PauseSlide = 0;
     int m_Loop = 0;
-    Array<int> m_Pad;        // 20: buttons 0-18, element 19 = back-key hits this update
-    Array<int> m_Settings;   // 25
-    Array<int> m_Scores;     // 150
+    Array<int> m_Pad;       // 20: buttons 0-18, element 19 = back-key hits this update
+    Array<int> m_Settings;  // 25
+    Array<int> m_Scores;    // 150
     int m_HideHud = 0;
     int m_MusicOn = 0;
     int m_UpdateLastMs = 0;
@@ -65,7 +65,7 @@ public:
     int m_OptionsOpen = 0;
     int m_CreditsOpen = 0;
     float m_PanelSlide = 0;
-    Array<float> m_Vars;       // 512 play variables (names in play_vars.h)
+    Array<float> m_Vars;  // 512 play variables (names in play_vars.h)
     int m_RunOver = 0;
     int m_OptionsSlide = 0;
     Array<bool> m_BadgeFlags;  // 256
@@ -120,7 +120,6 @@ private:
     void p_ClearPad();
 
 public:
-
     // [SECTION] Draw list
     // Every drawing operation appends one 15-float record to drawList; p_OnRender replays the
     // list, fitting the virtual screen (vx_Game_jscrw x vx_Game_jscrh units) to the device.
@@ -130,7 +129,8 @@ public:
     static constexpr float KIND_LINE = -3715.0f;
     static constexpr float KIND_TRI = -3714.0f;
     static constexpr int DRAW_LIST_FLOATS = 37500;
-    static constexpr int DRAW_LAST_START = 37484;  // a record is appended only while drawCount <= this
+    static constexpr int DRAW_LAST_START =
+        37484;                          // a record is appended only while drawCount <= this
     static constexpr int DR_SIZE = 15;  // floats per record
     static constexpr int DR_KIND = 0;   // image slot >= 0, or one of the KIND_ markers
     static constexpr int DR_X = 1;
@@ -159,8 +159,8 @@ public:
     float bgRed = 0;  // clear colour of every rendered frame, 0..255
     float bgGreen = 0;
     float bgBlue = 0;
-    float bgAlpha = 0;        // below 1 leaves fading trails
-    float screenScaleX = 0;   // device pixels per virtual unit
+    float bgAlpha = 0;       // below 1 leaves fading trails
+    float screenScaleX = 0;  // device pixels per virtual unit
     float screenScaleY = 0;
     int landscape = 0;
     int lastDevWidth = 0;  // device size seen by the previous replay
@@ -190,7 +190,6 @@ private:
     void p_ReplayRecord(const float* rec);
 
 public:
-
     // [SECTION] Bitmap text
     static constexpr Char TEXT_ESCAPE = 0xAC;  // "¬" followed by a letter draws a prompt glyph
 
@@ -201,14 +200,13 @@ private:
     int p_EscapeFrame(int padFrame, int blinkFrame);
 
 public:
-
     // [SECTION] Asset bank and loading screen
     static constexpr int IMAGE_SLOTS = 100;
     static constexpr int FONT_METRICS_LEN = 300;  // 3 ints per slot: cell w, cell h, frames
     static constexpr int LOADER_LAST_STEP = 18;
 
-    float imageScale = 0;  // 1 / m_HdLevel
-    int m_HdLevel = 0;     // tier 1, 2 or 4: image pixels per virtual unit
+    float imageScale = 0;    // 1 / m_HdLevel
+    int m_HdLevel = 0;       // tier 1, 2 or 4: image pixels per virtual unit
     Array<c_Image*> images;  // the image bank; an empty slot is null
     Array<int> fontMetrics;  // per slot k: [3k] cell width or advance, [3k+1] height, [3k+2] frames
     int currentFont = 0;
@@ -228,7 +226,6 @@ private:
     void p_SpinnerArc(float cx, float cy, float startAngle, float radius, float distance);
 
 public:
-
     // [SECTION] Controls
     // Play actions read through p_PlayKey; any other action number is never active.
     static constexpr int ACTION_UP = 0;
@@ -236,8 +233,8 @@ public:
     static constexpr int ACTION_RIGHT = 5;
     static constexpr int ACTION_DOWN = 8;
     static constexpr int ACTION_BUTTON1 = 10;  // buttons 1..6 are 10..15; 10 confirms and fires
-    static constexpr int ACTION_PAUSE = 98;  // back for players 0..3 only
-    static constexpr int ACTION_BACK = 99;   // back (pause, leave a screen)
+    static constexpr int ACTION_PAUSE = 98;    // back for players 0..3 only
+    static constexpr int ACTION_BACK = 99;     // back (pause, leave a screen)
 
     float m_AnalogX = 0;   // analogue control, -1..1, recomputed every play update
     float m_AnalogY = 0;   // down is positive
@@ -262,10 +259,9 @@ private:
     void p_AnalogueDebugMarker();
 
 public:
-
     // [SECTION] Sound effects and music
-    static constexpr int SOUND_SLOTS = 100;  // effect numbers 0..99
-    static constexpr int SFX_ROTATION = 24;  // effects rotate over this many channels
+    static constexpr int SOUND_SLOTS = 100;    // effect numbers 0..99
+    static constexpr int SFX_ROTATION = 24;    // effects rotate over this many channels
     static constexpr int SOUND_LEVEL_OFF = 3;  // effects and music level "OFF"
     // Effect numbers (file sfx/NNN.wav).
     static constexpr int SOUND_MORE_LIT = 1;
@@ -316,13 +312,12 @@ private:
     void p_StepParticle(float* p, float scale);
 
 public:
-
     // [SECTION] Level generation
     String m_LevelTitle;  // title shown in the level caption
     float m_GenX = 0;     // the generator's cursor between p_Lev_Mirrors calls
     float m_GenY = 0;
-    float m_GenDir = 0;    // cursor direction, degrees
-    int m_GenCellX = 0;    // 64-pixel cell of the chain's entry point
+    float m_GenDir = 0;  // cursor direction, degrees
+    int m_GenCellX = 0;  // 64-pixel cell of the chain's entry point
     int m_GenCellY = 0;
     int m_GenSeed = 0;  // private copy of the sequence state while one mirror is placed
 
@@ -357,14 +352,13 @@ private:
     void p_DrawCaption(float offset);
 
 public:
-
     // [SECTION] Play: beam, mirrors and player
     int m_BeamRGB[3] = {255, 120, 50};  // beam channel values c0, c1, c2 for this update
-    int m_LastStruck = 0;      // mirror number, object record number, or 51 (the player)
-    int m_LitCount = 0;        // mirrors lit in this update
-    int m_LitCountBefore = 0;  // mirrors lit in the previous update
-    int m_NearMirror = -1;     // -1, or 10k + 100 for mirror k within the player's reach
-    int m_BeamSteps = 0;       // beam steps taken this update; 1000 stops the beam
+    int m_LastStruck = 0;               // mirror number, object record number, or 51 (the player)
+    int m_LitCount = 0;                 // mirrors lit in this update
+    int m_LitCountBefore = 0;           // mirrors lit in the previous update
+    int m_NearMirror = -1;              // -1, or 10k + 100 for mirror k within the player's reach
+    int m_BeamSteps = 0;                // beam steps taken this update; 1000 stops the beam
 
     int p_Game();
     BeamCursor p_BeamSetup();        // the beam at its source; sets m_LastStruck and m_BeamRGB
@@ -389,7 +383,6 @@ private:
     void p_DrawPlayer();
 
 public:
-
     // [SECTION] Play: bugs and targets
     void p_ObjectPass();  // updates and records targets, bugs and dead bugs, then may spawn a bug
     int p_BugLimit() const;
@@ -409,7 +402,6 @@ private:
     void p_SpawnBug(int freeRecord);
 
 public:
-
     // [SECTION] Play: scoring, timer and progression
     void p_LevelClearCheck();
     String p_ClockText();  // the read-out text, "M:SS"
@@ -422,7 +414,6 @@ private:
     void p_LitSounds();
 
 public:
-
     // [SECTION] Title menu and credits
     float m_WheelAngle = 0;    // degrees the wheel is drawn at, eases toward m_WheelTarget
     float m_GearAngle = 0;     // options gear turn, degrees 0..360
@@ -437,11 +428,11 @@ public:
     // Image-bank slots and sounds of the menus, options, pause and game-over screens.
     static constexpr int SLOT_MENU_BACKDROP = 99;  // 4 backdrop patterns
     static constexpr int SLOT_TITLE_LOGO = 98;
-    static constexpr int SLOT_ICONS = 97;  // 0 pause, 1 quit, 3 play, 6 selection ring
-    static constexpr int SLOT_BUTTONS = 95;   // 0-2 difficulty, 8-10 gear layers, 12 tool badge
+    static constexpr int SLOT_ICONS = 97;    // 0 pause, 1 quit, 3 play, 6 selection ring
+    static constexpr int SLOT_BUTTONS = 95;  // 0-2 difficulty, 8-10 gear layers, 12 tool badge
     static constexpr int SLOT_STUDIO_LOGO = 93;
     static constexpr int SLOT_CIRCLE = 85;  // 1 hub disc, 3 dial ring
-    static constexpr int MENU_ITEMS = 3;  // Easy, Normal, Hard
+    static constexpr int MENU_ITEMS = 3;    // Easy, Normal, Hard
     static constexpr int CREDIT_ROWS = 57;
 
     int p_Menu();
@@ -491,7 +482,7 @@ public:
 
     int p_Save();
     int p_Load();
-    String p_SaveString();                  // the whole saved-state string
+    String p_SaveString();                   // the whole saved-state string
     void p_LoadString(const String& state);  // fills settings, badges and scores from it
     int p_BestIndex(int place);              // m_Scores index of best[place] of m_Difficulty
     int p_LastIndex(int place);              // m_Scores index of last[place] of m_Difficulty
