@@ -39,6 +39,10 @@ VxGlfwGame::VxGlfwGame(VxPlatform* platform) : _platform(platform) {
     _glfwGame = this;
 }
 
+VxGlfwGame::~VxGlfwGame() {
+    if (_glfwGame == this) _glfwGame = nullptr;
+}
+
 void VxGlfwGame::SetUpdateRate(int hertz) {
     _updateRate = hertz;
     if (hertz != 0) _updatePeriod = 1.0 / hertz;

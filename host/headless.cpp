@@ -71,10 +71,6 @@ VxHeadlessGame::VxHeadlessGame(int width, int height) : VxGlfwGame(&platform_) {
     platform_.height = height;
 }
 
-VxHeadlessGame::~VxHeadlessGame() {
-    if (_glfwGame == this) _glfwGame = nullptr;
-}
-
 void VxHeadlessGame::Start(void (*gameInit)(), c_App* (*createApp)()) {
     vx_host_StartUp(gameInit, createApp);
     int width = platform_.width, height = platform_.height;

@@ -81,7 +81,6 @@ public:
 class VxHeadlessGame : public VxGlfwGame {
 public:
     explicit VxHeadlessGame(int width = 640, int height = 480);
-    ~VxHeadlessGame() override;
 
     // Everything Main does without GLFW: start-up, the first 640 x 480 window, StartGame.
     void Start(void (*gameInit)(), c_App* (*createApp)());

@@ -101,6 +101,7 @@ public:
     static constexpr int kMaxUpdatesPerPass = 4;
 
     explicit VxGlfwGame(VxPlatform* platform);  // the host does not own the platform
+    ~VxGlfwGame() override;
 
     void SetUpdateRate(int hertz) override;
     int Millisecs() override;

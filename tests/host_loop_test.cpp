@@ -1,0 +1,214 @@
+// The host's main loop on an injected clock and event pump: the fixed-rate schedule with its
+// catch-up limit, rate 0, suspension and resumption by focus, the dispatch guards, the fatal end
+// of an uncaught error, and the window-close path.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/app.h"
+#include "host/headless.h"
+
+namespace {
+
+// Records every call the host makes into the game.
+class RecordingDelegate : public VxGameDelegate {
+public:
+    std::vector<std::string> calls;
+    int updates = 0;
+    int renders = 0;
+    std::function<void()> onUpdate;
+
+    void StartGame() override { calls.push_back("start"); }
+    void SuspendGame() override { calls.push_back("suspend"); }
+    void ResumeGame() override { calls.push_back("resume"); }
+    void UpdateGame() override {
+        calls.push_back("update");
+        ++updates;
+        if (onUpdate) onUpdate();
+    }
+    void RenderGame() override {
+        calls.push_back("render");
+        ++renders;
+    }
+    void KeyEvent(int event, int data) override {
+        calls.push_back("key " + std::to_string(event) + " " + std::to_string(data));
+    }
+    int Count(const std::string& call) const {
+        int n = 0;
+        for (const std::string& c : calls) n += c == call;
+        return n;
+    }
+};
+
+constexpr double kPeriod = 1.0 / 60.0;
+
+class LoopTest : public ::testing::Test {
+protected:
+    VxHeadlessGame host;
+    HeadlessPlatform& platform = host.Platform();
+    RecordingDelegate* game = new RecordingDelegate();
+
+    void SetUp() override {
+        host.StartWithDelegate(game);
+        host.SetUpdateRate(60);
+    }
+
+    int UpdatesInPass() {
+        int before = game->updates;
+        host.RunPasses(1);
+        return game->updates - before;
+    }
+};
+
+TEST_F(LoopTest, KeepingUpGivesOneUpdatePerPassAndSleepsUntilTheNextIsDue) {
+    for (int pass = 0; pass < 10; ++pass) EXPECT_EQ(1, UpdatesInPass()) << "pass " << pass;
+    EXPECT_EQ(9, platform.sleeps);  // the first pass has nothing scheduled yet
+    EXPECT_NEAR(1.0 + 9 * kPeriod, platform.time, 1e-9);
+    EXPECT_EQ(10, game->renders);
+}
+
+TEST_F(LoopTest, SlowUpdateGetsFourCatchUpUpdatesThenTheBacklogIsDropped) {
+    host.RunPasses(2);
+    game->onUpdate = [&] {
+        platform.time += 6 * kPeriod;  // one update that takes six periods
+        game->onUpdate = nullptr;
+    };
+    EXPECT_EQ(4, UpdatesInPass());
+    EXPECT_EQ(0, host.NextUpdate());  // schedule restarts from the clock
+    EXPECT_EQ(1, UpdatesInPass());
+    EXPECT_EQ(1, UpdatesInPass());
+}
+
+TEST_F(LoopTest, SmallBacklogIsCaughtUpWithinFourUpdates) {
+    host.RunPasses(2);
+    game->onUpdate = [&] {
+        platform.time += 2.5 * kPeriod;
+        game->onUpdate = nullptr;
+    };
+    EXPECT_EQ(3, UpdatesInPass());
+    EXPECT_GT(host.NextUpdate(), platform.time);
+    EXPECT_EQ(1, UpdatesInPass());
+}
+
+TEST_F(LoopTest, RateChangeInsideAnUpdateEndsThatPassesCatchUp) {
+    host.RunPasses(2);
+    game->onUpdate = [&] {
+        platform.time += 10 * kPeriod;
+        host.SetUpdateRate(30);
+        game->onUpdate = nullptr;
+    };
+    EXPECT_EQ(1, UpdatesInPass());
+    EXPECT_EQ(0, host.NextUpdate());
+    EXPECT_EQ(1, UpdatesInPass());
+    double before = platform.time;
+    EXPECT_EQ(1, UpdatesInPass());
+    EXPECT_NEAR(before + 1.0 / 30.0, platform.time, 1e-9);  // now paced at the new rate
+}
+
+TEST_F(LoopTest, RateZeroRunsExactlyOneUpdatePerPassWithoutSleeping) {
+    host.SetUpdateRate(0);
+    for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(1, UpdatesInPass());
+    EXPECT_EQ(0, platform.sleeps);
+    EXPECT_EQ(1.0, platform.time);
+}
+
+TEST_F(LoopTest, SuspendedLoopRendersAndDeliversKeysButDoesNotUpdate) {
+    host.RunPasses(1);
+    platform.active = false;
+    platform.onEvents = [&] { platform.keyFun(VXGLFW_KEY_ESC, VXGLFW_PRESS); };
+    int rendersBefore = game->renders;
+    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(0, UpdatesInPass());
+    EXPECT_TRUE(host.Suspended());
+    EXPECT_EQ(1, game->Count("suspend"));
+    EXPECT_EQ(3, game->renders - rendersBefore);
+    EXPECT_EQ(3, game->Count("key 1 27"));
+    EXPECT_EQ(2, platform.waits);  // blocks for events once the suspension is known
+}
+
+TEST_F(LoopTest, ResumeRestartsTheScheduleWithoutABurst) {
+    host.RunPasses(2);
+    host.SetFocus(false);
+    platform.time += 10.0;
+    platform.onEvents = [&] { platform.active = true; };
+    EXPECT_EQ(1, UpdatesInPass());
+    EXPECT_EQ(1, game->Count("resume"));
+    EXPECT_EQ(1, UpdatesInPass());
+}
+
+TEST_F(LoopTest, FocusCheckFollowsTheActiveParameterOncePerChange) {
+    platform.active = false;
+    host.RunPasses(3);
+    platform.active = true;
+    host.RunPasses(3);
+    EXPECT_EQ(1, game->Count("suspend"));
+    EXPECT_EQ(1, game->Count("resume"));
+    EXPECT_FALSE(host.Suspended());
+}
+
+TEST_F(LoopTest, WindowCloseSendsCloseKeyDownAndUpAndKeepsTheWindow) {
+    EXPECT_EQ(0, platform.closeFun());
+    EXPECT_EQ(1, game->Count("key 1 432"));
+    EXPECT_EQ(1, game->Count("key 2 432"));
+    EXPECT_TRUE(platform.opened);
+}
+
+TEST(HostDispatch, CallsBeforeStartAreIgnoredAndGuardsHold) {
+    VxHeadlessGame host;
+    RecordingDelegate* game = new RecordingDelegate();
+    host.SetDelegate(game);
+    host.UpdateGame();
+    host.RenderGame();
+    host.KeyEvent(1, 32);
+    host.SuspendGame();
+    EXPECT_TRUE(game->calls.empty());
+
+    host.StartGame();
+    host.StartGame();
+    host.ResumeGame();  // not suspended
+    host.SuspendGame();
+    host.SuspendGame();
+    host.UpdateGame();  // suspended: dropped
+    host.RenderGame();  // renders while suspended
+    host.KeyEvent(1, 32);
+    host.ResumeGame();
+    host.UpdateGame();
+    std::vector<std::string> expected = {"start",    "suspend", "render",
+                                         "key 1 32", "resume",  "update"};
+    EXPECT_EQ(expected, game->calls);
+}
+
+TEST(HostRun, FirstRenderPrecedesFirstUpdateAndRunEndsWhenTheWindowIsGone) {
+    VxHeadlessGame host;
+    RecordingDelegate* game = new RecordingDelegate();
+    host.SetDelegate(game);
+    HeadlessPlatform& platform = host.Platform();
+    int passes = 0;
+    platform.onEvents = [&] {
+        if (++passes == 3) platform.opened = false;
+    };
+    host.SetUpdateRate(0);
+    host.Run();
+    // The last pass finds the window gone, so it is no longer active either.
+    std::vector<std::string> expected = {"start",  "render", "update", "render",
+                                         "update", "render", "suspend"};
+    EXPECT_EQ(expected, game->calls);
+    EXPECT_EQ("Lumaphase", platform.title);
+    EXPECT_EQ(1, platform.windowsOpened);
+}
+
+class ThrowingDelegate : public VxGameDelegate {
+public:
+    void UpdateGame() override { throw new ThrowableObject(); }
+};
+
+TEST(HostDispatch, UncaughtErrorInAnUpdateEndsTheProcessWithTheFatalLine) {
+    VxHeadlessGame host;
+    host.StartWithDelegate(new ThrowingDelegate());
+    VxHeadlessGame::ChildResult result = VxHeadlessGame::RunInChild([&] { host.UpdateGame(); });
+    EXPECT_EQ(255, result.status);
+    EXPECT_EQ("Vantor Runtime Error : Uncaught Vantor Exception\n", result.output);
+}
+
+}  // namespace
