@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 int gc_markbit = 1;
@@ -143,13 +144,28 @@ void destroy_garbage(int size) {
     }
 }
 
+// The header's bytes, read without touching the object: its destructors have run already.
+struct HeaderBytes {
+    const void* vtable;
+    gc_object* succ;
+    gc_object* pred;
+    int flags;
+};
+static_assert(sizeof(HeaderBytes) == sizeof(gc_object), "gc_object is its header alone");
+
 // A block returned while still listed (a constructor threw after the header was set): take
 // it off its list and out of the live counters, so no list ever links freed storage.
-void forget_listed(gc_object* p, int size) {
-    bool marked = !is_white(p) && !on_list(gc_queued_list, p);
-    unlink(p);
+// Returns the block size.
+int forget_listed(gc_object* p) {
+    HeaderBytes h;
+    std::memcpy(&h, static_cast<void*>(p), sizeof h);
+    int size = h.flags & ~GC_COLOUR_MASK;
+    bool marked = (h.flags & GC_COLOUR_MASK) != gc_markbit && !on_list(gc_queued_list, p);
+    h.pred->succ = h.succ;
+    h.succ->pred = h.pred;
     gc_alloced_bytes -= size;
     if (marked) gc_marked_bytes -= size;
+    return size;
 }
 
 void move_to_marked(gc_object* p) {
@@ -205,8 +221,7 @@ void gc_object_free(gc_object* p) {
         pending().pop_back();
         gc_alloced_bytes -= size;
     } else {
-        size = p->gcSize();
-        forget_listed(p, size);
+        size = forget_listed(p);
     }
     release_block(p, size);
 }

@@ -201,12 +201,13 @@ TEST_F(Collector, StoreIntoBlackObjectKeepsTheNewObject) {
 
     Node* kept = new Node();
     Node* lost = new Node();
+    const int lostId = lost->id;
     gc_assign(a->left, kept);
     a->right = lost;  // no barrier: the collector cannot see this store
     FullCycle();
     gc_destroy_garbage();
     EXPECT_EQ(g_destroyed[kept->id], 0);
-    EXPECT_EQ(g_destroyed[lost->id], 1);
+    EXPECT_EQ(g_destroyed[lostId], 1);
     a->right = nullptr;
 }
 
@@ -261,6 +262,20 @@ TEST_F(Collector, ExternalBytesCountTowardsTheCycle) {
     EXPECT_NE(gc_markbit, markbit);
     EXPECT_EQ(gc_ext_new_bytes, 0);
     EXPECT_EQ(gc_new_bytes, 0);
+    EXPECT_EQ(gc_list_count(GC_LIST_FREE), 1);
+}
+
+TEST_F(Collector, StressModeFinishesACycleAtEveryStep) {
+#ifdef LUMA_GC_STRESS
+    EXPECT_TRUE(defaultStress_);  // the build option sets the default
+#else
+    EXPECT_FALSE(defaultStress_);
+#endif
+    gc_set_stress(true);
+    new Node();  // garbage
+    const int markbit = gc_markbit;
+    gc_collect_step(nullptr);
+    EXPECT_NE(gc_markbit, markbit);
     EXPECT_EQ(gc_list_count(GC_LIST_FREE), 1);
 }
 

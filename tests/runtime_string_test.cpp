@@ -38,7 +38,7 @@ std::vector<std::string> Pieces(const Array<String>& parts) {
 
 String Loaded(const std::vector<unsigned char>& bytes) {
     FILE* f = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     String s = String::Load(f);
     std::fclose(f);
