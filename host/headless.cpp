@@ -2,6 +2,7 @@
 // input, and child-process runs for the paths that end the process.
 #include "host/headless.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,8 @@ VxHeadlessGame::ChildResult VxHeadlessGame::RunInChild(const std::function<void(
     if (pid == 0) {
         close(fds[0]);
         dup2(fds[1], STDOUT_FILENO);
+        int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, STDIN_FILENO);  // a runtime error's debugger prompt reads end of input
         body();
         fflush(stdout);
         _exit(77);

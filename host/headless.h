@@ -123,8 +123,9 @@ public:
     HeadlessPlatform& Platform() { return platform_; }
     double NextUpdate() const { return _nextUpdate; }
 
-    // Runs `body` in a forked child with standard output captured: the status the child ended
-    // with (vx_app_EndApp gives 0, a runtime error 255), or kStillRunning if `body` returned.
+    // Runs `body` in a forked child with standard output captured and standard input empty: the
+    // status the child ended with (vx_app_EndApp gives 0, a runtime error 255), or kStillRunning if
+    // `body` returned.
     struct ChildResult {
         int status;
         std::string output;
