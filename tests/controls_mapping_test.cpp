@@ -1,0 +1,232 @@
+// The game's controls on the headless host: the play-action table over keys, joystick buttons,
+// the first stick and the virtual pad; stick inversion; the analogue ramps and dead zone; and
+// the screen elements that only draw.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game_test_support.h"
+#include "input/input.h"
+
+namespace {
+
+class ControlsTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        app_->drawCount = 0;
+    }
+    static void HoldJoyButton(int unit, int button, bool down) {
+        vx_input_device->keyDown[KEY_JOY0 + JOY_BUTTONS * unit + button] = down;
+    }
+    // Stick 0 of `unit` as the host reports it (up positive).
+    static void Stick(int unit, float x, float y) {
+        vx_input_device->joyStates[unit]->joyx[0] = x;
+        vx_input_device->joyStates[unit]->joyy[0] = y;
+    }
+    std::vector<float> RampX(int updates) {
+        std::vector<float> values;
+        for (int i = 0; i < updates; ++i) {
+            app_->p_AnalogueControl();
+            values.push_back(app_->m_AnalogX);
+        }
+        return values;
+    }
+};
+
+struct KeyRow {
+    int action;
+    std::vector<int> keys;
+    std::vector<int> buttons;
+};
+
+const std::vector<KeyRow>& ActionTable() {
+    static const std::vector<KeyRow> rows = {
+        {0, {KEY_UP, KEY_W}, {9}},
+        {3, {KEY_LEFT, KEY_A}, {8}},
+        {5, {KEY_RIGHT, KEY_D}, {10}},
+        {8, {KEY_DOWN, KEY_S}, {11}},
+        {10, {KEY_Z, KEY_J, KEY_SPACE, KEY_ENTER}, {0}},
+        {11, {KEY_X, KEY_K, KEY_CONTROL}, {1}},
+        {12, {KEY_C, KEY_L, KEY_SHIFT}, {2}},
+        {13, {KEY_V, KEY_I}, {3}},
+        {14, {KEY_B, KEY_U}, {4}},
+        {15, {KEY_N, KEY_O}, {5}},
+        {99, {KEY_ESCAPE, KEY_TILDE, KEY_DELETE, KEY_BACKSPACE}, {6, 7, 14}},
+        {98, {KEY_ESCAPE, KEY_TILDE, KEY_DELETE, KEY_BACKSPACE}, {6, 7, 14}},
+    };
+    return rows;
+}
+
+// Exactly the actions of a row are active while one of its sources is held.
+int ActiveActions(c_MyApp* app, int allowStick, int player) {
+    int mask = 0;
+    for (int action = 0; action < 100; ++action) {
+        if (app->p_PlayKey(action, allowStick, player)) mask |= 1 << (action % 30);
+    }
+    return mask;
+}
+
+int RowMask(int action) {
+    if (action == 98 || action == 99) return (1 << (98 % 30)) | (1 << (99 % 30));
+    return 1 << action;
+}
+
+TEST_F(ControlsTest, KeysDriveTheirActionsForEveryPlayer) {
+    for (const KeyRow& row : ActionTable()) {
+        for (int key : row.keys) {
+            SCOPED_TRACE(::testing::Message() << "action " << row.action << " key " << key);
+            host_.KeyDown(key);
+            EXPECT_EQ(ActiveActions(app_, 1, 0), RowMask(row.action));
+            EXPECT_EQ(ActiveActions(app_, 0, 3), RowMask(row.action));
+            EXPECT_EQ(app_->p_PlayKey(row.action, 0, -1), row.action == 98 ? 0 : 1);
+            EXPECT_EQ(app_->p_PlayKey(row.action, 0, -2), 0);
+            host_.KeyUp(key);
+            EXPECT_EQ(app_->p_PlayKey(row.action, 0, 0), 0);
+        }
+    }
+}
+
+TEST_F(ControlsTest, JoystickButtonsCountForTheirOwnPlayerOnly) {
+    for (const KeyRow& row : ActionTable()) {
+        for (int button : row.buttons) {
+            SCOPED_TRACE(::testing::Message() << "action " << row.action << " button " << button);
+            HoldJoyButton(2, button, true);
+            EXPECT_EQ(ActiveActions(app_, 0, 2), RowMask(row.action));
+            EXPECT_EQ(app_->p_PlayKey(row.action, 0, 1), 0);
+            EXPECT_EQ(app_->p_PlayKey(row.action, 0, -1), 0);
+            HoldJoyButton(2, button, false);
+        }
+    }
+}
+
+TEST_F(ControlsTest, StickCountsOnlyWhenAllowedAndFollowsInversion) {
+    struct Case {
+        float x, y;  // host convention: up positive
+        int invert;
+        int action;
+    };
+    const Case cases[] = {{0, 0.5f, 0, 0}, {0, -0.5f, 0, 8}, {-0.5f, 0, 0, 3},
+                          {0.5f, 0, 0, 5}, {0, 0.5f, 1, 8},  {0, -0.5f, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " invert " << c.invert);
+        app_->m_Settings[c_MyApp::SETTING_STICK_Y] = c.invert;
+        Stick(1, c.x, c.y);
+        EXPECT_EQ(ActiveActions(app_, 1, 1), 1 << c.action);
+        EXPECT_EQ(ActiveActions(app_, 0, 1), 0);
+        EXPECT_EQ(app_->p_PlayKey(c.action, 1, -1), 0);
+    }
+    Stick(1, 0.4f, -0.4f);  // the threshold itself is not past it
+    app_->m_Settings[c_MyApp::SETTING_STICK_Y] = 0;
+    EXPECT_EQ(ActiveActions(app_, 1, 1), 0);
+    EXPECT_EQ(app_->p_StickY(0, 1), 0.4f);
+    EXPECT_EQ(app_->p_StickY(0, -1), 0.0f);
+}
+
+TEST_F(ControlsTest, VirtualPadElementsCountAsTheirActions) {
+    app_->m_Pad[c_MyApp::PAD_BACK_HITS] = 1;
+    EXPECT_EQ(app_->p_PlayKey(99, 0, -1), 1);
+    EXPECT_EQ(app_->p_PlayKey(98, 0, 0), 1);
+    EXPECT_EQ(app_->p_PlayKey(16, 0, 0), 0);
+    app_->m_Pad[c_MyApp::PAD_BACK_HITS] = 0;
+    app_->m_Pad[5] = 1;
+    EXPECT_EQ(ActiveActions(app_, 0, 0), 1 << 5);
+}
+
+// [SECTION] Analogue control
+
+TEST_F(ControlsTest, HeldKeyRampsUpAndEasesBack) {
+    host_.KeyDown(KEY_RIGHT);
+    std::vector<float> held = RampX(3);
+    host_.KeyUp(KEY_RIGHT);
+    std::vector<float> released = RampX(3);
+    const float expectHeld[] = {0.15f, 0.30f, 0.45f};
+    const float expectReleased[] = {0.25f, 0.05f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(held[i], expectHeld[i], 1e-5f) << i;
+        EXPECT_NEAR(released[i], expectReleased[i], 1e-5f) << i;
+    }
+    EXPECT_EQ(app_->m_KeyRampX, 0.0f);
+}
+
+TEST_F(ControlsTest, RampsClampAndOppositeKeysCancel) {
+    host_.KeyDown(KEY_UP);
+    for (int i = 0; i < 10; ++i) app_->p_AnalogueControl();
+    EXPECT_EQ(app_->m_AnalogY, -1.0f);
+    EXPECT_EQ(app_->m_KeyRampY, -1.0f);
+    host_.KeyUp(KEY_UP);
+    for (int i = 0; i < 5; ++i) app_->p_AnalogueControl();
+    EXPECT_NEAR(app_->m_KeyRampY, 0.0f, 1e-6f);  // rest within 5 updates (float steps of 0.2)
+
+    host_.KeyDown(KEY_A);
+    host_.KeyDown(KEY_D);
+    EXPECT_NEAR(RampX(4).back(), 0.0f, 1e-6f);
+}
+
+TEST_F(ControlsTest, StickBeyondDeadZoneDrivesAnalogueUnlessAKeyHolds) {
+    Stick(0, 0.1f, 0.15f);
+    app_->p_AnalogueControl();
+    EXPECT_EQ(app_->m_AnalogX, 0.0f);
+    EXPECT_EQ(app_->m_AnalogY, 0.0f);
+
+    Stick(0, 0.1f, 0.5f);  // pushed up: negative unless inverted
+    app_->p_AnalogueControl();
+    EXPECT_FLOAT_EQ(app_->m_AnalogX, 0.1f);
+    EXPECT_FLOAT_EQ(app_->m_AnalogY, -0.5f);
+    app_->m_Settings[c_MyApp::SETTING_STICK_Y] = 1;
+    app_->p_AnalogueControl();
+    EXPECT_FLOAT_EQ(app_->m_AnalogY, 0.5f);
+
+    host_.KeyDown(KEY_LEFT);
+    app_->p_AnalogueControl();
+    EXPECT_NEAR(app_->m_AnalogX, -0.15f, 1e-6f);
+    EXPECT_FLOAT_EQ(app_->m_AnalogY, 0.5f);
+}
+
+TEST_F(ControlsTest, DebugModeMarksTheDeflection) {
+    vx_Game_DebugMode = 1;
+    host_.KeyDown(KEY_RIGHT);
+    app_->p_AnalogueControl();
+    vx_Game_DebugMode = 0;
+    std::vector<DrawRecord> records = ReadRecords(app_);
+    ASSERT_EQ(records.size(), 2u);
+    float cx = vx_Game_jscrw - 64, cy = vx_Game_jscrh - 64;
+    EXPECT_EQ(records[0].kind, c_MyApp::KIND_OVAL);
+    EXPECT_EQ(records[0].x, cx);
+    EXPECT_EQ(records[0].sx, 12);
+    EXPECT_NEAR(records[1].x, cx + 0.15f * 52, 1e-4f);
+    EXPECT_EQ(records[1].y, cy);
+    EXPECT_EQ(records[1].sx, 8);
+    EXPECT_EQ(records[1].blue, 250);
+    EXPECT_EQ(records[1].alpha, 0.5f);
+    EXPECT_EQ(app_->drawAlpha, 1.0f);  // draw state reset afterwards
+    EXPECT_EQ(app_->drawBlue, 255.0f);
+}
+
+// [SECTION] Screen elements
+
+TEST_F(ControlsTest, ScreenElementsDrawAndNeverReportAPress) {
+    host_.MouseDown(0, 100, 100);
+    EXPECT_EQ(app_->p_MouseIn(0, 0, 640, 480), 0);
+    EXPECT_EQ(app_->p_MouseIn_Centered(100, 100, 50, 50), 0);
+    EXPECT_EQ(app_->drawCount, 0);
+    EXPECT_EQ(app_->p_Touch(10, 20, 30, 40), 0);
+    EXPECT_EQ(app_->p_Touch(200, 300), 0);
+    EXPECT_EQ(app_->p_Button(5, 16, 17, 2), 0);
+    EXPECT_EQ(app_->p_Button0(6, 18, 19, 3), 0);
+    EXPECT_EQ(app_->p_Button(16, 16, 0), 0);
+    std::vector<DrawRecord> r = ReadRecords(app_);
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].kind, c_MyApp::KIND_RECT);
+    EXPECT_EQ(r[0].sy, 40);
+    EXPECT_EQ(r[1].x, 84);
+    EXPECT_EQ(r[1].y, 200);
+    EXPECT_EQ(r[1].sx, 300);
+    EXPECT_EQ(r[1].sy, 24);
+    EXPECT_EQ(r[2].kind, 5);
+    EXPECT_EQ(r[2].frame, 2);
+    EXPECT_EQ(r[3].kind, 6);
+    EXPECT_EQ(r[4].kind, 97);
+}
+
+}  // namespace
