@@ -31,7 +31,7 @@ Vec2 centreOf(const Cell& cell) {
 
 void paintParts(const Cell& cell, int frame) {
     const Vec2 c = {4, 4};
-    float size = 1.6f + 1.8f * hash01(frame, 1), angle = 360 * hash01(frame, 2);
+    float size = 1.4f + 1.5f * hash01(frame, 1), angle = 360 * hash01(frame, 2);
     Rgba shade = mix(white(), paleGrey(), hash01(frame, 3));
     switch (frame % 8) {
         case 0:
@@ -266,7 +266,7 @@ void paintBadges(const Cell& cell, int frame) {
     const Rgba metals[4] = {hexColour(0xc9834a), hexColour(0xc8d0dc), hexColour(0xf2c94c), cyan()};
     Rgba metal = metals[(frame / 4) % 4];
     Shape shapes[4] = {circle(c, 27), star(c, 6, 28, 28, 0), star(c, 8, 29, 24, 0),
-                       box(c, {24, 24}, 7, 45)};
+                       box(c, {21, 21}, 6, 45)};
     Shape badge = shapes[frame % 4];
     fillOutlined(cell, badge, linearGradient({32, 4}, mix(metal, white(), 0.5f), {32, 60}, metal),
                  ink(), 2);

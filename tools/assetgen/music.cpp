@@ -51,7 +51,7 @@ void addMelodyBar(std::vector<float>& mix, const Tune& tune, const std::array<in
         v.wave = tune.lead;
         v.start = barStart + i * eighth;
         v.duration = held * eighth * 0.95;
-        v.from = v.to = noteHz(chordTone(chord, motif[i]) + 12);
+        v.from = v.to = noteHz(chordTone(chord, motif[i]));
         v.volume = 0.2f;
         v.decay = 1.5;
         v.vibrato = held > 1 ? 0.006 : 0;
@@ -62,13 +62,14 @@ void addMelodyBar(std::vector<float>& mix, const Tune& tune, const std::array<in
 
 void addBassAndPad(std::vector<float>& mix, const Tune& tune, const Chord& chord, double barStart,
                    double eighth) {
+    const int bassRoot = chord.root - (chord.root - 24 < 36 ? 12 : 24);  // stays above C2
     for (int i = 0; i < 8; ++i) {
         if (tune.bass[i] == kRest) continue;
         Voice v;
         v.wave = Wave::Saw;
         v.start = barStart + i * eighth;
         v.duration = eighth * 0.9;
-        v.from = v.to = noteHz(chord.root - 24 + tune.bass[i]);
+        v.from = v.to = noteHz(bassRoot + tune.bass[i]);
         v.volume = 0.28f;
         v.decay = 3;
         addVoice(mix, v, true);
@@ -92,7 +93,7 @@ void addArpeggio(std::vector<float>& mix, const Chord& chord, double barStart, d
         v.wave = Wave::Triangle;
         v.start = barStart + i * eighth / 2;
         v.duration = eighth * 0.45;
-        v.from = v.to = noteHz(chordTone(chord, order[i % 8]) + 24);
+        v.from = v.to = noteHz(chordTone(chord, order[i % 8]) + 12);
         v.volume = 0.07f;
         v.decay = 8;
         addVoice(mix, v, true);
