@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real binary on the X server this script was started under: it opens a 640x480 window
+# titled "Lumaphase" centred on the screen; F4 ends it with status 0; the close button
+# (WM_DELETE_WINDOW, sent through openbox) ends it with status 0; started without a display it
+# prints "glfwInit failed" and ends with status 255.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+bin=$build/lumaphase
+work=$(mktemp -d)
+cd "$work"  # the game's state file, if any, lands here
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f out.txt ] && sed 's/^/  game: /' out.txt >&2
+    exit 1
+}
+
+# Starts the game and sets $game (pid) and $wid (its window).
+start_game() {
+    "$bin" >out.txt 2>&1 &
+    game=$!
+    pids+=("$game")
+    wid=$(timeout 20 xdotool search --sync --limit 1 --pid "$game") || fail "no window appeared"
+}
+
+# Waits (up to 10 s) for the game to end and sets $status to its exit status.
+wait_game() {
+    status=0
+    for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game" 2>/dev/null && fail "the game is still running"
+    wait "$game" || status=$?
+}
+
+geometry() {
+    xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+        /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/{split($2, s, "x"); print s[1], s[2]}')
+expected="$(((screen_w - 640) / 2)) $(((screen_h - 480) / 2)) 640 480"
+
+# 1. Window size, position and title; F4 ends the game with status 0.
+start_game
+for _ in $(seq 50); do [ "$(geometry)" = "$expected" ] && break; sleep 0.1; done
+[ "$(geometry)" = "$expected" ] || fail "geometry '$(geometry)', expected '$expected'"
+title=$(xdotool getwindowname "$wid")
+[ "$title" = "Lumaphase" ] || fail "title '$title'"
+sleep 0.5
+xdotool keydown F4
+sleep 0.15
+xdotool keyup F4
+wait_game
+[ "$status" = 0 ] || fail "F4 ended the game with status $status"
+
+# 2. The close button (WM_DELETE_WINDOW from the window manager) ends it with status 0.
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=("$!")
+sleep 1
+start_game
+sleep 0.5
+wmctrl -i -c "$wid"
+wait_game
+[ "$status" = 0 ] || fail "the close button ended the game with status $status"
+
+# 3. No display: "glfwInit failed" and status 255.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$bin" >out.txt 2>&1 || status=$?
+[ "$status" = 255 ] || fail "without a display the status was $status"
+[ "$(cat out.txt)" = "glfwInit failed" ] || fail "without a display the output was '$(cat out.txt)'"
+echo "host_window: all checks passed"
