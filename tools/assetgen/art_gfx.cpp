@@ -126,63 +126,65 @@ Paint targetShade() {
     return linearGradient({10, 8}, white(), {26, 28}, midGrey());
 }
 
-void paintTarget(const Cell& cell, int look) {
-    const float outline = 1.4f;
-    switch (look) {
-        case 0:  // faceted gem
-            fillOutlined(cell, star(kCentre, 6, 14, 14, 30), targetShade(), ink(), outline);
-            fill(cell, star(kCentre, 6, 7.5f, 7.5f, 30), white());
-            for (int i = 0; i < 6; ++i)
-                fill(cell,
-                     capsule(kCentre + heading(30.0f + i * 60) * 7.5f,
-                             kCentre + heading(30.0f + i * 60) * 13, 0.5f),
-                     midGrey());
-            break;
-        case 1:  // star
-            fillOutlined(cell, star(kCentre, 5, 15, 6.5f), targetShade(), ink(), outline);
-            fill(cell, star(kCentre, 5, 6, 3), white());
-            break;
-        case 2:  // crystal cluster
-            for (float a : {-28.0f, 28.0f, 0.0f}) {
-                Vec2 tip = Vec2{18, 30} + heading(a) * (a == 0 ? 26.0f : 20.0f);
-                Vec2 side = heading(a + 90) * 3.8f;
-                Shape shard = polygon({{18, 30},
-                                       Vec2{18, 30} + heading(a) * 8 + side,
-                                       tip,
-                                       Vec2{18, 30} + heading(a) * 8 - side});
-                fillOutlined(cell, shard, targetShade(), ink(), outline);
-                fill(cell, capsule(Vec2{18, 30} + heading(a) * 6, tip, 0.6f), white());
-            }
-            break;
-        case 3:  // ringed orb
-            fillOutlined(cell, ring(kCentre, 14, 2.2f), paleGrey(), ink(), 1.0f);
-            fillOutlined(cell, circle(kCentre, 9), radialGradient({15, 15}, 11, white(), midGrey()),
-                         ink(), outline);
-            fill(cell, circle({15, 15}, 2.5f), white());
-            break;
-        case 4:  // flower
-            for (int i = 0; i < 6; ++i)
-                fillOutlined(cell, ellipse(kCentre + heading(i * 60.0f) * 8, 4.5f, 4.5f),
-                             targetShade(), ink(), 1.0f);
-            fillOutlined(cell, circle(kCentre, 5), white(), ink(), 1.0f);
-            break;
-        case 5:  // cube
-            fillOutlined(cell, star(kCentre, 6, 14, 14), midGrey(), ink(), outline);
-            fill(cell,
-                 polygon({kCentre, kCentre + heading(300) * 14, kCentre + heading(0) * 14,
-                          kCentre + heading(60) * 14}),
-                 white());
-            fill(cell,
-                 polygon({kCentre, kCentre + heading(60) * 14, kCentre + heading(120) * 14,
-                          kCentre + heading(180) * 14}),
-                 paleGrey());
-            break;
-        default:  // rhombus
-            fillOutlined(cell, polygon({{18, 3}, {31, 18}, {18, 33}, {5, 18}}), targetShade(),
-                         ink(), outline);
-            fill(cell, polygon({{18, 9}, {25, 18}, {18, 27}, {11, 18}}), white());
-            break;
+constexpr float kTargetOutline = 1.4f;
+
+Vec2 rim(float degrees, float radius) {
+    return kCentre + heading(degrees) * radius;
+}
+
+void paintGem(const Cell& cell) {
+    fillOutlined(cell, star(kCentre, 6, 14, 14, 30), targetShade(), ink(), kTargetOutline);
+    fill(cell, star(kCentre, 6, 7.5f, 7.5f, 30), white());
+    for (int i = 0; i < 6; ++i)
+        fill(cell, capsule(rim(30.0f + i * 60, 7.5f), rim(30.0f + i * 60, 13), 0.5f), midGrey());
+}
+
+void paintStarTarget(const Cell& cell) {
+    fillOutlined(cell, star(kCentre, 5, 15, 6.5f), targetShade(), ink(), kTargetOutline);
+    fill(cell, star(kCentre, 5, 6, 3), white());
+}
+
+void paintCrystals(const Cell& cell) {
+    const Vec2 base = {18, 30};
+    for (float a : {-28.0f, 28.0f, 0.0f}) {
+        Vec2 tip = base + heading(a) * (a == 0 ? 26.0f : 20.0f);
+        Vec2 side = heading(a + 90) * 3.8f, waist = base + heading(a) * 8;
+        fillOutlined(cell, polygon({base, waist + side, tip, waist - side}), targetShade(), ink(),
+                     kTargetOutline);
+        fill(cell, capsule(base + heading(a) * 6, tip, 0.6f), white());
     }
+}
+
+void paintOrb(const Cell& cell) {
+    fillOutlined(cell, ring(kCentre, 14, 2.2f), paleGrey(), ink(), 1.0f);
+    fillOutlined(cell, circle(kCentre, 9), radialGradient({15, 15}, 11, white(), midGrey()), ink(),
+                 kTargetOutline);
+    fill(cell, circle({15, 15}, 2.5f), white());
+}
+
+void paintFlower(const Cell& cell) {
+    for (int i = 0; i < 6; ++i)
+        fillOutlined(cell, circle(rim(i * 60.0f, 8), 4.5f), targetShade(), ink(), 1.0f);
+    fillOutlined(cell, circle(kCentre, 5), white(), ink(), 1.0f);
+}
+
+void paintCube(const Cell& cell) {
+    fillOutlined(cell, star(kCentre, 6, 14, 14), midGrey(), ink(), kTargetOutline);
+    fill(cell, polygon({kCentre, rim(300, 14), rim(0, 14), rim(60, 14)}), white());
+    fill(cell, polygon({kCentre, rim(60, 14), rim(120, 14), rim(180, 14)}), paleGrey());
+}
+
+void paintRhombus(const Cell& cell) {
+    fillOutlined(cell, polygon({{18, 3}, {31, 18}, {18, 33}, {5, 18}}), targetShade(), ink(),
+                 kTargetOutline);
+    fill(cell, polygon({{18, 9}, {25, 18}, {18, 27}, {11, 18}}), white());
+}
+
+void paintTarget(const Cell& cell, int look) {
+    using Look = void (*)(const Cell&);
+    const Look looks[7] = {paintGem,    paintStarTarget, paintCrystals, paintOrb,
+                           paintFlower, paintCube,       paintRhombus};
+    looks[look](cell);
 }
 
 // [SECTION] Heat overlays: glow, cracks and sparks growing with `level` 0..6.

@@ -68,52 +68,57 @@ void paintParts(const Cell& cell, int frame) {
 
 // [SECTION] Menu backdrops: four radial patterns, white on transparent, drawn huge and faint.
 
-void paintMenu(const Cell& cell, int frame) {
-    const Vec2 c = {128, 128};
-    Shape disc = circle(c, 124);
-    switch (frame) {
-        case 0:  // sunburst with rings
-            for (int i = 0; i < 24; ++i)
-                fill(cell,
-                     intersect(polygon({c, c + heading(i * 15.0f - 3) * 180,
-                                        c + heading(i * 15.0f + 3) * 180}),
-                               disc),
-                     withAlpha(white(), 0.7f));
-            for (float r : {40.0f, 80.0f, 118.0f}) fill(cell, ring(c, r, 4), white());
-            break;
-        case 1:  // honeycomb
-            for (int row = -8; row <= 8; ++row) {
-                for (int col = -8; col <= 8; ++col) {
-                    Vec2 p = c + Vec2{col * 27.7f + (row % 2) * 13.85f, row * 24.0f};
-                    float fade = 1.0f - length(p - c) / 130.0f;
-                    if (fade > 0)
-                        fill(cell,
-                             intersect(subtract(star(p, 6, 15.5f, 15.5f, 0), star(p, 6, 12, 12, 0)),
-                                       disc),
-                             withAlpha(white(), fade));
-                }
-            }
-            break;
-        case 2:  // spiral arms of dots
-            for (int arm = 0; arm < 5; ++arm) {
-                for (int i = 0; i < 28; ++i) {
-                    float r = 8 + i * 3.9f;
-                    fill(cell, circle(c + heading(arm * 72.0f + i * 9.0f) * r, 1.5f + i * 0.18f),
-                         white());
-                }
-            }
-            break;
-        default:  // mandala of nested stars
-            for (int k = 0; k < 5; ++k) {
-                float r = 120 - k * 24;
-                fill(cell,
-                     subtract(star(c, 8, r, r * 0.72f, k * 22.5f),
-                              star(c, 8, r - 5, r * 0.72f - 5, k * 22.5f)),
-                     withAlpha(white(), 1.0f - k * 0.12f));
-            }
-            fill(cell, circle(c, 10), white());
-            break;
+namespace {
+
+constexpr Vec2 kMenuCentre = {128, 128};
+
+void paintSunburst(const Cell& cell) {
+    const Vec2 c = kMenuCentre;
+    for (int i = 0; i < 24; ++i) {
+        Shape ray =
+            polygon({c, c + heading(i * 15.0f - 3) * 180, c + heading(i * 15.0f + 3) * 180});
+        fill(cell, intersect(ray, circle(c, 124)), withAlpha(white(), 0.7f));
     }
+    for (float r : {40.0f, 80.0f, 118.0f}) fill(cell, ring(c, r, 4), white());
+}
+
+void paintHoneycomb(const Cell& cell) {
+    for (int row = -8; row <= 8; ++row) {
+        for (int col = -8; col <= 8; ++col) {
+            Vec2 p = kMenuCentre + Vec2{col * 27.7f + (row % 2) * 13.85f, row * 24.0f};
+            float fade = 1.0f - length(p - kMenuCentre) / 130.0f;
+            Shape cellEdge = subtract(star(p, 6, 15.5f, 15.5f), star(p, 6, 12, 12));
+            if (fade > 0)
+                fill(cell, intersect(cellEdge, circle(kMenuCentre, 124)), withAlpha(white(), fade));
+        }
+    }
+}
+
+void paintSpiral(const Cell& cell) {
+    for (int arm = 0; arm < 5; ++arm) {
+        for (int i = 0; i < 28; ++i) {
+            Vec2 p = kMenuCentre + heading(arm * 72.0f + i * 9.0f) * (8 + i * 3.9f);
+            fill(cell, circle(p, 1.5f + i * 0.18f), white());
+        }
+    }
+}
+
+void paintMandala(const Cell& cell) {
+    for (int k = 0; k < 5; ++k) {
+        float r = 120 - k * 24, turn = k * 22.5f;
+        Shape outline = subtract(star(kMenuCentre, 8, r, r * 0.72f, turn),
+                                 star(kMenuCentre, 8, r - 5, r * 0.72f - 5, turn));
+        fill(cell, outline, withAlpha(white(), 1.0f - k * 0.12f));
+    }
+    fill(cell, circle(kMenuCentre, 10), white());
+}
+
+}  // namespace
+
+void paintMenu(const Cell& cell, int frame) {
+    using Pattern = void (*)(const Cell&);
+    const Pattern patterns[4] = {paintSunburst, paintHoneycomb, paintSpiral, paintMandala};
+    patterns[frame](cell);
 }
 
 // [SECTION] Title and studio mark

@@ -47,15 +47,9 @@ void addMelodyBar(std::vector<float>& mix, const Tune& tune, const std::array<in
         if (motif[i] < 0) continue;
         int held = 1;
         while (i + held < 8 && motif[i + held] == kHold) ++held;
-        Voice v;
-        v.wave = tune.lead;
-        v.start = barStart + i * eighth;
-        v.duration = held * eighth * 0.95;
-        v.from = v.to = noteHz(chordTone(chord, motif[i]));
-        v.volume = 0.2f;
-        v.decay = 1.5;
+        Voice v = note(tune.lead, barStart + i * eighth, held * eighth * 0.95,
+                       chordTone(chord, motif[i]), 0.2f, 1.5);
         v.vibrato = held > 1 ? 0.006 : 0;
-        v.release = 0.04;
         addVoice(mix, v, true);
     }
 }
@@ -65,64 +59,35 @@ void addBassAndPad(std::vector<float>& mix, const Tune& tune, const Chord& chord
     const int bassRoot = chord.root - (chord.root - 24 < 36 ? 12 : 24);  // stays above C2
     for (int i = 0; i < 8; ++i) {
         if (tune.bass[i] == kRest) continue;
-        Voice v;
-        v.wave = Wave::Saw;
-        v.start = barStart + i * eighth;
-        v.duration = eighth * 0.9;
-        v.from = v.to = noteHz(bassRoot + tune.bass[i]);
-        v.volume = 0.28f;
-        v.decay = 3;
-        addVoice(mix, v, true);
+        double start = barStart + i * eighth;
+        addVoice(mix, note(Wave::Saw, start, eighth * 0.9, bassRoot + tune.bass[i], 0.28f, 3),
+                 true);
     }
     for (int step = 0; step < 3; ++step) {
-        Voice v;
-        v.start = barStart;
-        v.duration = eighth * 8;
-        v.from = v.to = noteHz(chordTone(chord, step));
-        v.volume = 0.06f;
-        v.attack = 0.15;
-        v.release = 0.25;
-        addVoice(mix, v, true);
+        Voice pad = note(Wave::Sine, barStart, eighth * 8, chordTone(chord, step), 0.06f);
+        pad.attack = 0.15;
+        pad.release = 0.25;
+        addVoice(mix, pad, true);
     }
 }
 
 void addArpeggio(std::vector<float>& mix, const Chord& chord, double barStart, double eighth) {
     const int order[8] = {0, 1, 2, 3, 4, 3, 2, 1};
     for (int i = 0; i < 16; ++i) {
-        Voice v;
-        v.wave = Wave::Triangle;
-        v.start = barStart + i * eighth / 2;
-        v.duration = eighth * 0.45;
-        v.from = v.to = noteHz(chordTone(chord, order[i % 8]) + 12);
-        v.volume = 0.07f;
-        v.decay = 8;
-        addVoice(mix, v, true);
+        double start = barStart + i * eighth / 2, midi = chordTone(chord, order[i % 8]) + 12;
+        addVoice(mix, note(Wave::Triangle, start, eighth * 0.45, midi, 0.07f, 8), true);
     }
 }
 
 void addDrums(std::vector<float>& mix, const Tune& tune, double barStart, double eighth) {
     for (int i = 0; i < 16; ++i) {
         double t = barStart + i * eighth / 2;
-        Voice v;
-        v.start = t;
-        v.seed = unsigned(i + 1);
-        if (tune.kick[i]) {
-            v.wave = Wave::Sine, v.duration = 0.22, v.from = 150, v.to = 42, v.volume = 0.55f,
-            v.decay = 9;
-            addVoice(mix, v, true);
-        }
+        if (tune.kick[i]) addVoice(mix, tone(Wave::Sine, t, 0.22, 150, 42, 0.55f, 9), true);
         if (tune.snare[i]) {
-            v.wave = Wave::Noise, v.duration = 0.16, v.from = 7000, v.to = 3500, v.volume = 0.28f,
-            v.decay = 18;
-            addVoice(mix, v, true);
-            v.wave = Wave::Sine, v.duration = 0.08, v.from = 200, v.to = 160, v.volume = 0.2f;
-            addVoice(mix, v, true);
+            addVoice(mix, tone(Wave::Noise, t, 0.16, 7000, 3500, 0.28f, 18), true);
+            addVoice(mix, tone(Wave::Sine, t, 0.08, 200, 160, 0.2f, 18), true);
         }
-        if (tune.hat[i]) {
-            v.wave = Wave::Noise, v.duration = 0.04, v.from = v.to = 11000, v.volume = 0.1f,
-            v.decay = 50;
-            addVoice(mix, v, true);
-        }
+        if (tune.hat[i]) addVoice(mix, tone(Wave::Noise, t, 0.04, 11000, 11000, 0.1f, 50), true);
     }
 }
 
@@ -144,62 +109,76 @@ std::vector<float> render(const Tune& tune) {
 
 // [SECTION] Ogg Vorbis encoding
 
-void writePages(std::FILE* f, ogg_stream_state& os, bool flush) {
-    ogg_page page;
-    while (flush ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) {
-        std::fwrite(page.header, 1, size_t(page.header_len), f);
-        std::fwrite(page.body, 1, size_t(page.body_len), f);
+// One mono Ogg Vorbis stream at kSampleRate, quality 0.3, written to an open file.
+class OggWriter {
+public:
+    explicit OggWriter(std::FILE* f) : f_(f) {
+        vorbis_info_init(&vi_);
+        vorbis_encode_init_vbr(&vi_, 1, kSampleRate, 0.3f);
+        vorbis_comment_init(&vc_);
+        vorbis_analysis_init(&vd_, &vi_);
+        vorbis_block_init(&vd_, &vb_);
+        ogg_stream_init(&os_, 0x4c756d61);  // fixed serial number: identical bytes every run
+        ogg_packet header, comments, codebooks;
+        vorbis_analysis_headerout(&vd_, &vc_, &header, &comments, &codebooks);
+        ogg_stream_packetin(&os_, &header);
+        ogg_stream_packetin(&os_, &comments);
+        ogg_stream_packetin(&os_, &codebooks);
+        writePages(true);
     }
-}
 
-void encodeBlocks(std::FILE* f, vorbis_dsp_state& vd, vorbis_block& vb, ogg_stream_state& os) {
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-        vorbis_analysis(&vb, nullptr);
-        vorbis_bitrate_addblock(&vb);
-        while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-            ogg_stream_packetin(&os, &packet);
-            writePages(f, os, false);
+    ~OggWriter() {
+        ogg_stream_clear(&os_);
+        vorbis_block_clear(&vb_);
+        vorbis_dsp_clear(&vd_);
+        vorbis_comment_clear(&vc_);
+        vorbis_info_clear(&vi_);
+    }
+
+    // Encodes `n` samples; n = 0 ends the stream and writes its last page.
+    void write(const float* samples, int n) {
+        if (n > 0) std::copy(samples, samples + n, vorbis_analysis_buffer(&vd_, n)[0]);
+        vorbis_analysis_wrote(&vd_, n);
+        ogg_packet packet;
+        while (vorbis_analysis_blockout(&vd_, &vb_) == 1) {
+            vorbis_analysis(&vb_, nullptr);
+            vorbis_bitrate_addblock(&vb_);
+            while (vorbis_bitrate_flushpacket(&vd_, &packet)) {
+                ogg_stream_packetin(&os_, &packet);
+                writePages(false);
+            }
+        }
+        if (n == 0) writePages(true);
+    }
+
+private:
+    void writePages(bool flush) {
+        ogg_page page;
+        while (flush ? ogg_stream_flush(&os_, &page) : ogg_stream_pageout(&os_, &page)) {
+            std::fwrite(page.header, 1, size_t(page.header_len), f_);
+            std::fwrite(page.body, 1, size_t(page.body_len), f_);
         }
     }
-}
+
+    std::FILE* f_;
+    vorbis_info vi_;
+    vorbis_comment vc_;
+    vorbis_dsp_state vd_;
+    vorbis_block vb_;
+    ogg_stream_state os_;
+};
 
 bool encodeOgg(const std::string& path, const std::vector<float>& samples) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, 1, kSampleRate, 0.3f);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 0x4c756d61);  // fixed serial number: identical bytes every run
-    ogg_packet header, comments, codebooks;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &codebooks);
-    writePages(f, os, true);
-    const size_t chunk = 4096;
-    for (size_t at = 0; at < samples.size(); at += chunk) {
-        size_t n = std::min(chunk, samples.size() - at);
-        float** buffer = vorbis_analysis_buffer(&vd, int(n));
-        std::copy(samples.begin() + long(at), samples.begin() + long(at + n), buffer[0]);
-        vorbis_analysis_wrote(&vd, int(n));
-        encodeBlocks(f, vd, vb, os);
+    {
+        OggWriter writer(f);
+        const size_t chunk = 4096;
+        for (size_t at = 0; at < samples.size(); at += chunk) {
+            writer.write(samples.data() + at, int(std::min(chunk, samples.size() - at)));
+        }
+        writer.write(nullptr, 0);
     }
-    vorbis_analysis_wrote(&vd, 0);
-    encodeBlocks(f, vd, vb, os);
-    writePages(f, os, true);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
     return std::fclose(f) == 0;
 }
 

@@ -20,26 +20,6 @@ struct Effect {
     std::vector<Voice> voices;
 };
 
-Voice tone(Wave wave, double start, double duration, double from, double to, float volume,
-           double decay = 0) {
-    Voice v;
-    v.wave = wave;
-    v.start = start;
-    v.duration = duration;
-    v.from = from;
-    v.to = to;
-    v.volume = volume;
-    v.decay = decay;
-    v.release = std::min(0.03, duration / 3);
-    v.attack = std::min(0.004, duration / 4);
-    v.seed = unsigned(start * 1000 + from);
-    return v;
-}
-
-Voice note(Wave wave, double start, double duration, double midi, float volume, double decay = 0) {
-    return tone(wave, start, duration, noteHz(midi), noteHz(midi), volume, decay);
-}
-
 // Notes one after another, `step` seconds apart, each `length` long.
 void run(std::vector<Voice>& out, Wave wave, double start, double step, double length,
          std::vector<double> midi, float volume) {

@@ -55,6 +55,26 @@ void put16(std::FILE* f, uint16_t v) {
 
 }  // namespace
 
+Voice tone(Wave wave, double start, double duration, double from, double to, float volume,
+           double decay) {
+    Voice v;
+    v.wave = wave;
+    v.start = start;
+    v.duration = duration;
+    v.from = from;
+    v.to = to;
+    v.volume = volume;
+    v.decay = decay;
+    v.release = std::min(0.03, duration / 3);
+    v.attack = std::min(0.004, duration / 4);
+    v.seed = unsigned(start * 1000 + from);
+    return v;
+}
+
+Voice note(Wave wave, double start, double duration, double midi, float volume, double decay) {
+    return tone(wave, start, duration, noteHz(midi), noteHz(midi), volume, decay);
+}
+
 void addVoice(std::vector<float>& mix, const Voice& v, bool wrap) {
     const long first = std::lround(v.start * kSampleRate);
     const long count = std::lround(v.duration * kSampleRate);

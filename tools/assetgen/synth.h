@@ -25,6 +25,11 @@ struct Voice {
     unsigned seed = 1;                      // noise sequence
 };
 
+// A voice gliding from `from` to `to` Hz with short click-free attack and release.
+Voice tone(Wave wave, double start, double duration, double from, double to, float volume,
+           double decay = 0);
+// A steady voice at MIDI note `midi`.
+Voice note(Wave wave, double start, double duration, double midi, float volume, double decay = 0);
 // Mixes `voice` into `mix` (mono, kSampleRate); with `wrap` set, samples past the end of the
 // buffer continue from its beginning (seamless loops), otherwise they are dropped.
 void addVoice(std::vector<float>& mix, const Voice& voice, bool wrap = false);
