@@ -205,10 +205,14 @@ void* gc_object_alloc(int size) {
 
 // The header is written here rather than in gc_object_alloc: value-initialisation (new T()
 // of a class without a user-provided constructor) zeroes the whole object, header included,
-// before this constructor runs. Objects not placed in a fresh collector block (list
-// sentinels, the empty array representations) are left alone.
+// before this constructor runs. An object outside a fresh collector block (a list sentinel,
+// an empty array representation, a local or static object) is permanent: never marked,
+// listed or freed. Its links are left alone.
 gc_object::gc_object() {
-    if (!is_pending(this)) return;
+    if (!is_pending(this)) {
+        flags = GC_PERMANENT;
+        return;
+    }
     flags = pending().back().size | gc_markbit;
     pending().pop_back();
     append(gc_unmarked_list, this);

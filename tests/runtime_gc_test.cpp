@@ -317,6 +317,21 @@ TEST_F(Collector, ValueInitialisedObjectsKeepTheirHeader) {
     EXPECT_TRUE(gc_is_live(p));
 }
 
+TEST_F(Collector, ObjectsOutsideCollectorBlocksArePermanent) {
+    Node local;  // never allocated by the collector
+    Node* holder = new Node();
+    gc_assign(g_roots[0], holder);
+    gc_assign(holder->left, &local);
+    EXPECT_EQ(local.flags & GC_COLOUR_MASK, GC_PERMANENT);
+    EXPECT_FALSE(gc_is_live(&local));
+    FullCycle();
+    FullCycle();
+    gc_destroy_garbage();
+    EXPECT_EQ(g_destroyed[local.id], 0);
+    EXPECT_FALSE(gc_is_live(&local));
+    holder->left = nullptr;
+}
+
 // [SECTION] Objects and arrays
 TEST_F(Collector, EmptyArraysAreSharedAndNeverListed) {
     int counts[4];
