@@ -28,17 +28,40 @@ key() {
     sleep "${2:-0.4}"
 }
 
+# Screenshots until one shows (or, with "not", no longer shows) an exact colour, for at most
+# $2 seconds. The menu's best-list heading is #FFC864 and is hidden by the options box, play
+# and the game-over curtain; the game-over words are #FFB4B4.
+screen_has() { convert "$WORK/shot.png" -format %c histogram:info:- | grep -qi "$1"; }
+wait_for() {
+    end=$(($(date +%s) + $2))
+    while [ "$(date +%s)" -le "$end" ]; do
+        if import -window root "$WORK/shot.png" 2>/dev/null; then
+            if [ "${3:-}" = not ]; then screen_has "$1" || return 0; else screen_has "$1" && return 0; fi
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+MENU_COLOUR="#FFC864"
+GAME_OVER_COLOUR="#FFB4B4"
+
 start_game() {
     "$BUILD/lumaphase" >"$WORK/out.txt" 2>&1 &
     GAME_PID=$!
     timeout 10 xdotool search --sync --limit 1 --pid "$GAME_PID" >/dev/null ||
         fail "no game window"
-    sleep 2  # the asset loader, then the menu's slide-in
+    wait_for "$MENU_COLOUR" 15 || fail "the title menu never showed"
 }
 
-# Back in the menu ends the program with status 0.
+# Back in the menu ends the program with status 0 (pressed again while an overlay still
+# blocks the menu's input).
 quit_from_menu() {
-    key Escape 0.5
+    tries=0
+    while kill -0 "$GAME_PID" 2>/dev/null && [ "$tries" -lt 10 ]; do
+        key Escape 1
+        tries=$((tries + 1))
+    done
+    kill -0 "$GAME_PID" 2>/dev/null && fail "Back in the menu did not end the game"
     wait "$GAME_PID"
     status=$?
     GAME_PID=""
@@ -48,14 +71,24 @@ quit_from_menu() {
 # Field n (0-based) of the state file.
 field() { awk -F'|' -v n="$1" '{ print $(n + 1) }' "$WORK/.vantorstate"; }
 
-# The options box opens from the hub (focus moves left from the wheel) and closes on its gear.
+# The options box opens from the hub (focus moves left from the wheel) and closes on its gear;
+# closing writes the state file.
 options_round_trip() {
+    rm -f "$WORK/.vantorstate"
     key Left
-    key space 1
-    key space 1
-    [ -f "$WORK/.vantorstate" ] || fail "closing the options box wrote no state file"
+    key space 0.1
+    wait_for "$MENU_COLOUR" 10 not || fail "the options box did not open"
+    sleep 1  # the box slides in and ignores input until it is up
+    key space 0.1
+    tries=0
+    while [ ! -s "$WORK/.vantorstate" ] && [ "$tries" -lt 50 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    [ -s "$WORK/.vantorstate" ] || fail "closing the options box wrote no state file"
     grep -Eq '^(-?[0-9]+\|){203}$' "$WORK/.vantorstate" ||
         fail "state file is not 203 |-terminated numbers: $(cat "$WORK/.vantorstate")"
+    wait_for "$MENU_COLOUR" 10 || fail "the menu did not come back after the options box"
 }
 
 NORMAL_LAST_0=57  # last(1, 0): 36 + 21 * 1 + 2 * 0
@@ -69,15 +102,17 @@ grep -q "Settings Loaded" "$WORK/out.txt" || fail "the starting state did not lo
 options_round_trip
 [ "$(field $NORMAL_LAST_1)" = 7 ] || fail "Normal's last list did not survive the options save"
 
-key Right      # focus back on the wheel, Normal selected
-key space 5    # start the game; the level builds and its caption shows
+key Right 0.1  # focus back on the wheel, Normal selected
+key space 0.1  # start the game
+wait_for "$MENU_COLOUR" 10 not || fail "the game did not start"
+sleep 1
 key Escape 1   # pause
 key Up         # cursor to quit
-key space 1    # quit: the game-over sequence runs over the board
-import -window root "$WORK/gameover.png" 2>/dev/null
-convert "$WORK/gameover.png" -format %c histogram:info:- | grep -qi "#FFB4B4" ||
-    fail "no game-over words on screen"
-sleep 2.5      # the sequence ends, the score is filed and saved, the overlay fades
+rm -f "$WORK/.vantorstate"
+key space 0.1  # quit: the game-over sequence runs over the board
+wait_for "$GAME_OVER_COLOUR" 10 || fail "no game-over words on screen"
+wait_for "$MENU_COLOUR" 15 || fail "the menu did not return after the game over"
+[ -s "$WORK/.vantorstate" ] || fail "returning to the menu saved nothing"
 score=$(field $NORMAL_LAST_0)
 [ "$(field $NORMAL_LAST_1)" = 7 ] || fail "the run's score was not filed at the head of the last list"
 quit_from_menu
