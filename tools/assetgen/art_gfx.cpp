@@ -18,7 +18,7 @@ constexpr Vec2 kCentre = {18, 18};
 void paintMirror(const Cell& cell, bool lit) {
     fill(cell, circle({18, 19}, 12), withAlpha(ink(), 0.35f));
     if (lit) {
-        fillSoft(cell, ellipse({18, 10}, 16, 8),
+        fillSoft(cell, ellipse({18, 11}, 16, 7),
                  radialGradient({18, 12}, 16, gold(), withAlpha(amber(), 0)), 5);
     }
     Shape back = box({18, 21}, {15, 5}, 2.5f);
@@ -190,10 +190,10 @@ void paintTarget(const Cell& cell, int look) {
 // [SECTION] Heat overlays: glow, cracks and sparks growing with `level` 0..6.
 
 void paintHeat(const Cell& cell, int level) {
-    float t = (level + 1) / 7.0f;
+    float t = level / 6.0f;  // level 0 sits over every cool target: barely there
     fillSoft(
         cell, circle(kCentre, 9 + level * 1.3f),
-        radialGradient(kCentre, 16, withAlpha(gold(), 0.15f + 0.4f * t), withAlpha(amber(), 0)), 6);
+        radialGradient(kCentre, 16, withAlpha(gold(), 0.1f + 0.45f * t), withAlpha(amber(), 0)), 6);
     for (int i = 0; i < level; ++i) {
         float angle = i * 137.5f + 20;
         Vec2 mid = kCentre + heading(angle) * 6 + heading(angle + 70) * 2;
@@ -209,7 +209,7 @@ void paintHeat(const Cell& cell, int level) {
         }
     }
     fill(cell, ring(kCentre, 12 + level * 0.5f, 0.4f + 0.35f * level),
-         withAlpha(white(), 0.2f + 0.6f * t));
+         withAlpha(white(), 0.12f + 0.68f * t));
 }
 
 }  // namespace
