@@ -57,12 +57,19 @@ xdotool keyup F4
 wait_game
 [ "$status" = 0 ] || fail "F4 ended the game with status $status"
 
-# 2. The close button (WM_DELETE_WINDOW from the window manager) ends it with status 0.
+# 2. Iconifying suspends the game (which saves its state on suspension); the close button
+#    (WM_DELETE_WINDOW from the window manager) ends it with status 0, suspended or not.
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=("$!")
 sleep 1
 start_game
 sleep 0.5
+rm -f .vantorstate
+xdotool windowminimize --sync "$wid"
+for _ in $(seq 50); do [ -f .vantorstate ] && break; sleep 0.1; done
+[ -f .vantorstate ] || fail "iconifying did not suspend the game"
+xdotool windowactivate --sync "$wid"
+sleep 0.3
 wmctrl -i -c "$wid"
 wait_game
 [ "$status" = 0 ] || fail "the close button ended the game with status $status"
