@@ -195,7 +195,7 @@ TEST(AssetImages, FramesTheGameDrawsAreNotEmpty) {
         Pixels p = decodePng(tierFile(d.name, 1));
         ASSERT_FALSE(p.rgba.empty()) << d.name;
         for (int f : d.frames)
-            EXPECT_GT(frameOf(p, file, f).opaque(), 0) << d.name << " frame " << f;
+            EXPECT_GT(frameOf(p, file, f).opaque(0), 0) << d.name << " frame " << f;
     }
     Pixels font = decodePng(tierFile("fonts/shadow_editundo", 1));
     EXPECT_EQ(frameOf(font, imageFile("fonts/shadow_editundo"), 0).opaque(0), 0) << "space";
