@@ -4,6 +4,10 @@
 
 #include "vstring.h"
 
+// Step mode chosen by the last debugger command: 0 run, 's' step, 'e' step out, 'l'.
+// Recorded for a debugger; the program itself never reads it.
+extern int dbg_stepmode;
+
 [[noreturn]] void vxError(const String& message);
 [[noreturn]] void dbg_error(const char* message);
 void dbg_stop();

@@ -285,7 +285,15 @@ void gc_collect_step(gc_object* delegate) {
     ensure_lists();
     gc_mark(delegate);
     int64_t pending = int64_t{gc_new_bytes} + __atomic_load_n(&gc_ext_new_bytes, __ATOMIC_SEQ_CST);
-    if (stress_mode || pending > GC_CYCLE_BYTES) {
+    if (stress_mode) {
+        // Finish the cycle, then blacken everything reachable at once: until the next step any
+        // reference stored without the write barrier leaves its object white, and the next
+        // step frees it.
+        finish_cycle();
+        gc_mark_queued(INT_MAX);
+        return;
+    }
+    if (pending > GC_CYCLE_BYTES) {
         finish_cycle();
         return;
     }

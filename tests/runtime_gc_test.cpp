@@ -265,18 +265,35 @@ TEST_F(Collector, ExternalBytesCountTowardsTheCycle) {
     EXPECT_EQ(gc_list_count(GC_LIST_FREE), 1);
 }
 
-TEST_F(Collector, StressModeFinishesACycleAtEveryStep) {
+// Stress mode finishes a cycle at every step and leaves every reachable object black, so a
+// store without the barrier loses its object at the very next step.
+TEST_F(Collector, StressModeExposesAMissingBarrierAtTheNextStep) {
 #ifdef LUMA_GC_STRESS
     EXPECT_TRUE(defaultStress_);  // the build option sets the default
 #else
     EXPECT_FALSE(defaultStress_);
 #endif
     gc_set_stress(true);
+    Node* a = new Node();
+    gc_assign(g_roots[0], a);
     new Node();  // garbage
     const int markbit = gc_markbit;
     gc_collect_step(nullptr);
     EXPECT_NE(gc_markbit, markbit);
     EXPECT_EQ(gc_list_count(GC_LIST_FREE), 1);
+    EXPECT_NE(a->flags & GC_COLOUR_MASK, gc_markbit);  // black until the next step
+
+    Node* kept = new Node();
+    Node* lost = new Node();
+    const int lostId = lost->id;
+    gc_assign(a->left, kept);
+    a->right = lost;  // no barrier
+    gc_collect_step(nullptr);
+    gc_destroy_garbage();
+    EXPECT_EQ(gc_markbit, markbit);
+    EXPECT_EQ(g_destroyed[kept->id], 0);
+    EXPECT_EQ(g_destroyed[lostId], 1);
+    a->right = nullptr;
 }
 
 // A constructor that throws, or whose arguments throw, hands its block back unlisted.
