@@ -205,6 +205,38 @@ TEST_F(ApiTest, DrawPoly2ReadsTexelsRelativeToTheFrame) {
     EXPECT_FLOAT_EQ(40.0f / 96, v[2].v);
 }
 
+// Everything the drawing state reaches must be marked; an image nobody holds must go.
+TEST_F(ApiTest, CollectionsKeepWhatTheDrawingStateReaches) {
+    gc_mark();  // queue the registered globals, as start-up does
+    Png("strip.png", 960, 12);
+    c_Image* font = vx_graphics_LoadImage("strip.png", 96, c_Image::m_PadX);
+    ASSERT_NE(nullptr, font);
+    vx_graphics_SetFont(font, 32);
+    BeginFrame();
+    for (int i = 0; i < 40; ++i) vx_graphics_PushMatrix();  // the stack grows to a new array
+    vx_graphics_DrawImage(font, 0, 0, 95);                  // pending batch holds the surface
+    c_Image* orphan = vx_graphics_CreateImage(4, 4, 1, 0);
+    gxtkSurface* orphanSurface = orphan->m_surface;
+
+    bool stress = gc_stress();
+    gc_set_stress(true);  // each step finishes a whole cycle
+    gc_collect_step(nullptr);
+    gc_collect_step(nullptr);
+    gc_set_stress(stress);
+
+    c_GraphicsContext* g = vx_graphics_context;
+    EXPECT_TRUE(gc_is_live(g));
+    EXPECT_TRUE(gc_is_live(g->m_matrixStack.rep));
+    EXPECT_TRUE(gc_is_live(font));
+    EXPECT_TRUE(gc_is_live(font->m_surface));
+    EXPECT_TRUE(gc_is_live(font->m_frames.rep));
+    EXPECT_TRUE(gc_is_live(font->m_frames[95]));
+    EXPECT_TRUE(gc_is_live(device));
+    EXPECT_FALSE(gc_is_live(orphan));
+    EXPECT_FALSE(gc_is_live(orphanSurface));
+    EXPECT_EQ(1, FlushedVertices().size() / 4) << "the pending quad still draws";
+}
+
 // [SECTION] Decoding
 
 // A PNG signature and header chunk announcing w x h RGBA pixels, with no pixel data.
