@@ -40,10 +40,10 @@ void paintMirror(const Cell& cell, bool lit) {
 // [SECTION] Bug: six frames of a tripod gait, facing right.
 
 void paintBug(const Cell& cell, int step) {
-    float phase = step * 2.0f * 3.14159265f / 6.0f;
+    float phase = step * 2.0f * kPi / 6.0f;
     for (int leg = 0; leg < 3; ++leg) {
         for (int side = -1; side <= 1; side += 2) {
-            float swing = std::sin(phase + (leg % 2 == (side > 0)) * 3.14159265f) * 3.0f;
+            float swing = std::sin(phase + (leg % 2 == (side > 0)) * kPi) * 3.0f;
             Vec2 hip = {13.0f + leg * 5, 18};
             Vec2 foot = {hip.x + swing + (leg - 1) * 3.0f, 18 + side * 12.0f};
             fill(cell, capsule(hip, foot, 1.3f), ink());
@@ -99,12 +99,12 @@ void paintPlayer(const Cell& cell, const Pose& pose) {
 }
 
 Pose walkPose(int step) {
-    float s = std::sin(step * 3.14159265f / 2.0f) * 5.5f;
+    float s = std::sin(step * kPi / 2.0f) * 5.5f;
     return {s, -s, {9, 20 + s * 0.9f}, {27, 20 - s * 0.9f}, 0};
 }
 
 Pose turnPose(int step) {
-    float sway = std::sin(step * 3.14159265f / 2.0f) * 2.5f;
+    float sway = std::sin(step * kPi / 2.0f) * 2.5f;
     return {1.5f, -1.5f, {13 + sway, 8}, {23 + sway, 8 - sway * 0.4f}, 0};
 }
 

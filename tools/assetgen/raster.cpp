@@ -12,8 +12,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 float clamp01(float v) {
     return std::min(1.0f, std::max(0.0f, v));
 }

@@ -8,6 +8,8 @@
 
 namespace assetgen {
 
+constexpr float kPi = 3.14159265358979f;
+
 struct Vec2 {
     float x = 0, y = 0;
 };
