@@ -1,7 +1,7 @@
 #!/bin/sh
 # Loading screen of the real game under Xvfb: screenshots taken while the 19-update loader runs
-# must show the spinner (its leading dot is exactly rgb(0,125,255) on black) and must not be a
-# blank frame. $1 is the build directory; xvfb-run provides DISPLAY.
+# must show the spinner (its leading dot is exactly rgb(0,125,255) on black), something at the
+# centre (the logo), and must not be a blank frame. $1 is the build directory; xvfb-run provides DISPLAY.
 set -u
 BUILD=${1:?build directory}
 WORK=$(mktemp -d /tmp/luma_loading_XXXXXX)
@@ -16,15 +16,35 @@ cd "$WORK" || exit 1
 "$BUILD/lumaphase" >"$WORK/out.txt" 2>&1 &
 GAME_PID=$!
 
-# Take screenshots back to back until one shows the spinner, for at most 10 seconds.
+# Wait for the window titled "Lumaphase" (it opens before the first update).
+end=$(($(date +%s) + 30))
+until xwininfo -root -tree 2>/dev/null | grep -q '"Lumaphase"'; do
+    if [ "$(date +%s)" -ge "$end" ] || ! kill -0 "$GAME_PID" 2>/dev/null; then
+        echo "FAIL: no game window"
+        cat "$WORK/out.txt"
+        exit 1
+    fi
+    sleep 0.01
+done
+
+# The loader needs only 19 updates (about a third of a second), so the game is held with SIGSTOP
+# while each screenshot is taken and checked, then let run for 50 ms: loading then spans several
+# screenshots however busy the machine is.
 found=""
 shot=0
-end=$(($(date +%s) + 10))
+end=$(($(date +%s) + 30))
 while [ "$(date +%s)" -lt "$end" ] && [ -z "$found" ]; do
     shot=$((shot + 1))
     file="$WORK/shot$shot.png"
-    import -window root "$file" 2>/dev/null || continue
-    if convert "$file" -format %c histogram:info:- | grep -qi "#007DFF"; then found="$file"; fi
+    kill -STOP "$GAME_PID"
+    if import -window root "$file" 2>/dev/null; then
+        # Pixels of the spinner's blue: the leading dot alone (radius 16 or more) covers 800.
+        blue=$(convert "$file" -format %c histogram:info:- | grep -i "#007DFF" |
+            awk -F: '{print $1+0}')
+        if [ "${blue:-0}" -ge 400 ]; then found="$file"; fi
+    fi
+    kill -CONT "$GAME_PID"
+    sleep 0.05
 done
 
 if [ -z "$found" ]; then
