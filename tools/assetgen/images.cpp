@@ -7,7 +7,7 @@
 
 namespace assetgen {
 
-std::vector<ImageSpec> imageSpecs() {
+std::vector<ImageFile> imageFiles() {
     return {
         {"gfx", 36, 36, 49, 7, paintGfx},
         {"BadgesA", 64, 64, 64, 8, paintBadges},
@@ -27,53 +27,53 @@ std::vector<ImageSpec> imageSpecs() {
 
 namespace {
 
-int rowsOf(const ImageSpec& spec) {
-    return (spec.frames + spec.columns - 1) / spec.columns;
+int rowsOf(const ImageFile& image) {
+    return (image.frames + image.columns - 1) / image.columns;
 }
 
 // Pixels per unit the contact sheet shows: small cells come from a finer tier.
-int sheetTier(const ImageSpec& spec) {
-    if (!spec.tiered) return 1;
-    int size = std::max(spec.cellWidth, spec.cellHeight);
+int sheetTier(const ImageFile& image) {
+    if (!image.tiered) return 1;
+    int size = std::max(image.cellWidth, image.cellHeight);
     return size <= 16 ? 4 : size <= 64 ? 2 : 1;
 }
 
 }  // namespace
 
-Canvas renderImage(const ImageSpec& spec, int tier) {
-    int cw = spec.cellWidth * tier, ch = spec.cellHeight * tier;
-    Canvas canvas(cw * spec.columns, ch * rowsOf(spec));
-    for (int f = 0; f < spec.frames; ++f) {
-        Cell cell{&canvas, (f % spec.columns) * cw, (f / spec.columns) * ch, cw, ch, float(tier)};
-        spec.paint(cell, f);
+Canvas renderImage(const ImageFile& image, int tier) {
+    int cw = image.cellWidth * tier, ch = image.cellHeight * tier;
+    Canvas canvas(cw * image.columns, ch * rowsOf(image));
+    for (int f = 0; f < image.frames; ++f) {
+        Cell cell{&canvas, (f % image.columns) * cw, (f / image.columns) * ch, cw, ch, float(tier)};
+        image.paint(cell, f);
     }
     return canvas;
 }
 
-std::string tierFileName(const ImageSpec& spec, int tier) {
+std::string tierFileName(const ImageFile& image, int tier) {
     const char* suffix = tier == 4 ? "-hd2" : tier == 2 ? "-hd" : "";
-    return spec.name + suffix + ".png";
+    return image.name + suffix + ".png";
 }
 
-Canvas contactSheet(const ImageSpec& spec) {
-    const int tier = sheetTier(spec), gap = 6, label = 14;
-    const int cw = spec.cellWidth * tier, ch = spec.cellHeight * tier;
+Canvas contactSheet(const ImageFile& image) {
+    const int tier = sheetTier(image), gap = 6, label = 14;
+    const int cw = image.cellWidth * tier, ch = image.cellHeight * tier;
     const int zoom = std::max(1, 64 / std::min(cw, ch));
-    const int columns = std::min(spec.columns, 16);
-    const int rows = (spec.frames + columns - 1) / columns;
+    const int columns = std::min(image.columns, 16);
+    const int rows = (image.frames + columns - 1) / columns;
     const int tileW = cw * zoom + gap, tileH = ch * zoom + gap + label;
-    Canvas frames = renderImage(spec, tier);
+    Canvas frames = renderImage(image, tier);
     Canvas sheet(columns * tileW + gap, rows * tileH + gap);
     Cell whole{&sheet, 0, 0, sheet.width(), sheet.height(), 1.0f};
     fill(whole,
          box({sheet.width() / 2.0f, sheet.height() / 2.0f},
              {sheet.width() / 2.0f, sheet.height() / 2.0f}),
          hexColour(0x1c2036));
-    for (int f = 0; f < spec.frames; ++f) {
+    for (int f = 0; f < image.frames; ++f) {
         int x = gap + (f % columns) * tileW, y = gap + (f / columns) * tileH;
         Vec2 half = {cw * zoom / 2.0f, ch * zoom / 2.0f};
         fill(whole, box({x + half.x, y + half.y}, half), hexColour(0x343a5c));
-        sheet.paste(frames, (f % spec.columns) * cw, (f / spec.columns) * ch, cw, ch, x, y, zoom);
+        sheet.paste(frames, (f % image.columns) * cw, (f / image.columns) * ch, cw, ch, x, y, zoom);
         wideBoldFont().draw(whole, std::to_string(f), {x + half.x, y + ch * zoom + 12.0f}, 11,
                             hexColour(0xc8d0ea), 0.5f);
     }

@@ -11,7 +11,7 @@ namespace assetgen {
 // Paints frame `frame` into `cell`; coordinates are virtual units from the cell's top-left.
 using FramePainter = void (*)(const Cell& cell, int frame);
 
-struct ImageSpec {
+struct ImageFile {
     std::string name;           // file name without tier suffix or extension, relative to data/
     int cellWidth, cellHeight;  // virtual units
     int frames;
@@ -21,7 +21,7 @@ struct ImageSpec {
 };
 
 // Every image file, in the order they are written.
-std::vector<ImageSpec> imageSpecs();
+std::vector<ImageFile> imageFiles();
 
 // Frame painters, one per image file.
 void paintGfx(const Cell& cell, int frame);
@@ -39,10 +39,10 @@ void paintGameFont(const Cell& cell, int frame);
 void paintDefaultFont(const Cell& cell, int frame);
 
 // Renders one tier (1, 2 or 4 pixels per unit) of an image.
-Canvas renderImage(const ImageSpec& spec, int tier);
+Canvas renderImage(const ImageFile& image, int tier);
 // File name of one tier: name.png, name-hd.png or name-hd2.png.
-std::string tierFileName(const ImageSpec& spec, int tier);
+std::string tierFileName(const ImageFile& image, int tier);
 // A review sheet of every frame on a dark grid, numbered.
-Canvas contactSheet(const ImageSpec& spec);
+Canvas contactSheet(const ImageFile& image);
 
 }  // namespace assetgen

@@ -13,17 +13,17 @@ using namespace assetgen;
 
 namespace {
 
-bool writeImage(const ImageSpec& spec, const fs::path& dataDir, const fs::path& sheetDir) {
+bool writeImage(const ImageFile& image, const fs::path& dataDir, const fs::path& sheetDir) {
     for (int tier : {1, 2, 4}) {
-        if (!spec.tiered && tier > 1) break;
-        fs::path file = dataDir / tierFileName(spec, tier);
+        if (!image.tiered && tier > 1) break;
+        fs::path file = dataDir / tierFileName(image, tier);
         fs::create_directories(file.parent_path());
-        if (!renderImage(spec, tier).writePng(file.string())) return false;
+        if (!renderImage(image, tier).writePng(file.string())) return false;
     }
     if (sheetDir.empty()) return true;
-    std::string flat = spec.name;
+    std::string flat = image.name;
     for (char& c : flat) c = c == '/' ? '_' : c;
-    return contactSheet(spec).writePng((sheetDir / (flat + ".png")).string());
+    return contactSheet(image).writePng((sheetDir / (flat + ".png")).string());
 }
 
 }  // namespace
@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
     fs::path sheetDir = argc > 2 ? fs::path(argv[2]) : fs::path();
     fs::create_directories(dataDir / "sfx");
     if (!sheetDir.empty()) fs::create_directories(sheetDir);
-    for (const ImageSpec& spec : imageSpecs()) {
-        if (!writeImage(spec, dataDir, sheetDir)) {
-            std::fprintf(stderr, "assetgen: cannot write %s\n", spec.name.c_str());
+    for (const ImageFile& image : imageFiles()) {
+        if (!writeImage(image, dataDir, sheetDir)) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", image.name.c_str());
             return 1;
         }
     }
