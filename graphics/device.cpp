@@ -39,16 +39,19 @@ void gxtkGraphics::ReadWindowSize() {
 
 // [SECTION] Frame and state
 
-int gxtkGraphics::BeginRender() {
+// One unit is one pixel, y grows downward; the model-view matrix stays the identity all frame.
+void gxtkGraphics::SetPixelProjection() {
     GlSeam* gl = vx_gl();
-    ReadWindowSize();
     gl->Viewport(0, 0, width, height);
     gl->MatrixMode(GL_PROJECTION);
     gl->LoadIdentity();
     gl->Ortho(0, width, height, 0, -1, 1);
     gl->MatrixMode(GL_MODELVIEW);
     gl->LoadIdentity();
+}
 
+void gxtkGraphics::PointClientArrays() {
+    GlSeam* gl = vx_gl();
     const char* base = reinterpret_cast<const char*>(vertexBuffer);
     const GLsizei stride = sizeof(gxtkVertex);
     gl->EnableClientState(GL_VERTEX_ARRAY);
@@ -57,11 +60,17 @@ int gxtkGraphics::BeginRender() {
     gl->VertexPointer(2, GL_FLOAT, stride, base + offsetof(gxtkVertex, x));
     gl->TexCoordPointer(2, GL_FLOAT, stride, base + offsetof(gxtkVertex, u));
     gl->ColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(gxtkVertex, color));
+}
 
-    gl->Enable(GL_BLEND);
-    gl->BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+// Re-establishes every piece of GL state the device relies on, so a new context needs no more.
+int gxtkGraphics::BeginRender() {
+    ReadWindowSize();
+    SetPixelProjection();
+    PointClientArrays();
+    vx_gl()->Enable(GL_BLEND);
+    vx_gl()->BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     additiveBlend = false;
-    gl->Disable(GL_TEXTURE_2D);
+    vx_gl()->Disable(GL_TEXTURE_2D);
     batchCount = 0;
     return 1;
 }
@@ -72,7 +81,8 @@ void gxtkGraphics::Cls(float r, float g, float b) {
     vx_gl()->Clear(GL_COLOR_BUFFER_BIT);
 }
 
-// Premultiplied bytes red, green, blue, alpha in memory order; truncated, never clamped.
+// Premultiplied bytes red, green, blue, alpha in (little-endian) memory order; truncated, never
+// clamped.
 void gxtkGraphics::PackColor() {
     uint32_t ia = static_cast<uint32_t>(static_cast<int>(alpha * 255.0f));
     uint32_t ib = static_cast<uint32_t>(static_cast<int>(blue * alpha));

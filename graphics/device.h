@@ -111,6 +111,8 @@ public:
 
 private:
     void ReadWindowSize();
+    void SetPixelProjection();
+    void PointClientArrays();
     void PackColor();
     gxtkVertex* Begin(int kind, gxtkSurface* surface, int n);
     void Put(gxtkVertex* v, float x, float y);

@@ -74,7 +74,7 @@ void vx_graphics_Init() {
     static bool rootsAdded = false;
     vx_graphics_device = nullptr;
     vx_graphics_renderDevice = nullptr;
-    vx_graphics_context = (new c_GraphicsContext())->m_new();
+    gc_assign(vx_graphics_context, (new c_GraphicsContext())->m_new());
     if (rootsAdded) return;
     gc_add_root(vx_graphics_device);
     gc_add_root(vx_graphics_renderDevice);
