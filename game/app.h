@@ -347,6 +347,7 @@ private:
     void p_Lev_MarkLeg(float length);
     void p_Lev_StoreMirror(int n, float px, float py);
     void p_Lev_Targets();
+    void p_Lev_PlaceTarget(float* o);
     bool p_Lev_AreaTaken(int gx, int gy);
     void p_Lev_PlacePlayer();
     void p_DrawCaption(float offset);

@@ -33,8 +33,9 @@ constexpr int GRID_B_LAST_ROW = 64;
 
 // Targets and player.
 constexpr int MAX_TARGET_INDEX = 25;
-constexpr int TARGET_CLEAR_RADIUS = 2;  // cells around a target that must be free
-constexpr float PLAYER_BOTTOM = 32;     // the player starts this far above the bottom edge
+constexpr int TARGET_CLEAR_RADIUS = 2;    // cells around a target that must be free
+constexpr int TARGET_MAX_DRAWS = 100000;  // cells drawn for one target before giving in
+constexpr float PLAYER_BOTTOM = 32;       // the player starts this far above the bottom edge
 constexpr float PLAYER_MIRROR_GAP = 32;
 constexpr float PLAYER_STEP_LEFT = 8;
 
@@ -141,6 +142,9 @@ int c_MyApp::p_Lev_Start() {
     p_Lev_Source(static_cast<int>(std::floor(rnd() * 3.99f)));
     m_Vars[pv::placingMirror] = 1;
     m_Vars[pv::building] = 1;
+    // The new chain starts on a clear grid: the last level's legs and targets are gone. (Left
+    // in place they pile up level after level until no cell can take a target.)
+    p_ResetGridB();
     m_Vars[pv::gridClearedFor] = 1;
     return 0;
 }
@@ -354,31 +358,40 @@ float c_MyApp::p_SolvedFacing(int k) {
     const float x = std::fmod(out + 3780, 360.0f);
     const float y = std::fmod(in + 3600, 360.0f);
     const int t = m_WhichWayDoIGo(x, y, 0, 359);
-    return std::floor(x + t / 2);
+    return std::floor(x + t / 2.0f);  // half a degree of an odd turn is floored away
 }
 
 void c_MyApp::p_Lev_Targets() {
     const int last =
         std::min(static_cast<int>(m_Difficulty * m_Vars[pv::level] + 5), MAX_TARGET_INDEX);
-    const float w = vx_Game_jscrw;
-    const float h = vx_Game_jscrh;
-    const float x1 = m_Vars[recIndex(1, rec::x)];
-    const float y1 = m_Vars[recIndex(1, rec::y)];
     for (int i = 0; i <= last; ++i) {
         float* o = p_ObjRec(i);
         o[obj::kind] = obj::kindTarget;
         o[obj::heat] = 0;
         o[obj::look] = std::floor(rnd() * 6.99f);
-        int gx = 0;
-        int gy = 0;
-        do {
-            gx = static_cast<int>(std::floor(rnd() * (w / 12 - 5.01f) + 3));
-            gy = static_cast<int>(std::floor(rnd() * (h / 12 - 5.01f) + 3));
-        } while (p_Lev_AreaTaken(gx, gy) || (x1 - CELL * gx < MARGIN && y1 - CELL * gy < MARGIN));
-        m_Grid[gridIndex(gx, gy)] = 1;
-        o[obj::x] = CELL * gx;
-        o[obj::y] = CELL * gy;
+        p_Lev_PlaceTarget(o);
     }
+}
+
+// Draws cells until one is clear all around and outside mirror 1's corner, marks it and puts
+// the target there. A board too crowded to hold another target would draw forever, so after
+// TARGET_MAX_DRAWS cells the target takes the last cell drawn.
+void c_MyApp::p_Lev_PlaceTarget(float* o) {
+    const float w = vx_Game_jscrw;
+    const float h = vx_Game_jscrh;
+    const float x1 = m_Vars[recIndex(1, rec::x)];
+    const float y1 = m_Vars[recIndex(1, rec::y)];
+    int gx = 0;
+    int gy = 0;
+    for (int draws = 0; draws < TARGET_MAX_DRAWS; ++draws) {
+        gx = static_cast<int>(std::floor(rnd() * (w / 12 - 5.01f) + 3));
+        gy = static_cast<int>(std::floor(rnd() * (h / 12 - 5.01f) + 3));
+        const bool nearMirror1 = x1 - CELL * gx < MARGIN && y1 - CELL * gy < MARGIN;
+        if (!nearMirror1 && !p_Lev_AreaTaken(gx, gy)) break;
+    }
+    m_Grid[gridIndex(gx, gy)] = 1;
+    o[obj::x] = CELL * gx;
+    o[obj::y] = CELL * gy;
 }
 
 // True when any of the 5 x 5 cells centred on (gx, gy) is taken.
