@@ -56,6 +56,10 @@ TEST_F(AssetsTest, LoaderFinishesAfterNineteenUpdatesWithEveryImage) {
         EXPECT_NE(nullptr, app_->images[slot]) << "slot " << slot;
     }
     EXPECT_EQ(nullptr, app_->images[2]);  // the other slots stay empty
+    for (int sound : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 95, 96, 98, 99}) {
+        EXPECT_NE(nullptr, app_->sounds[sound]) << "sound " << sound;
+    }
+    EXPECT_EQ(nullptr, app_->sounds[11]);
     EXPECT_EQ(90, app_->currentFont);
     EXPECT_EQ(36 * app_->m_HdLevel, app_->fontMetrics[3 * 1]);
     EXPECT_EQ(49, app_->fontMetrics[3 * 1 + 2]);

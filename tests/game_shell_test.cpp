@@ -42,6 +42,21 @@ TEST_F(ShellTest, ConstructionSizesEveryTable) {
     for (const Case& c : cases) EXPECT_EQ(c.expected, c.length);
 }
 
+TEST_F(ShellTest, MarkKeepsEveryTableAndLoadedImageAlive) {
+    bool stress = gc_stress();
+    gc_set_stress(true);  // every collector step now finishes a whole cycle
+    host_.Step(2);
+    gc_set_stress(stress);
+    const gc_object* tables[] = {
+        app_->m_Pad.rep,        app_->m_Settings.rep,   app_->m_Scores.rep,  app_->m_Vars.rep,
+        app_->m_BadgeFlags.rep, app_->m_Grid.rep,       app_->m_Objects.rep, app_->m_Particles.rep,
+        app_->m_PauseVars.rep,  app_->drawList.rep,     app_->images.rep,    app_->fontMetrics.rep,
+        app_->sounds.rep,       app_->m_ChannelMap.rep,
+    };
+    for (const gc_object* table : tables) EXPECT_TRUE(gc_is_live(table));
+    for (int slot : {1, 90, 93, 99}) EXPECT_TRUE(gc_is_live(app_->images[slot])) << slot;
+}
+
 TEST_F(ShellTest, CreationSetsTheStartingState) {
     EXPECT_EQ(MODE_MENU, app_->m_Mode);
     EXPECT_EQ(2, app_->m_Difficulty);
