@@ -156,7 +156,7 @@ public:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         FILE* f = std::fopen(path.c_str(), "wb");
         if (f) {
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
             std::fclose(f);
         }
         return path;
@@ -171,7 +171,7 @@ private:
 inline FILE* MemoryFile(const Bytes& bytes) {
     FILE* f = std::tmpfile();
     if (!f) return nullptr;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     return f;
 }
