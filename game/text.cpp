@@ -24,12 +24,24 @@ struct EscapeGlyph {
     int advance;     // replaces the kerning adjustment
 };
 
+// clang-format off
 constexpr EscapeGlyph ESCAPES[] = {
-    {'J', 96, 109, 4},       {'K', 97, 109, 4},  {'L', 98, 109, 4},       {'I', 99, 109, 4},
-    {'U', 100, 110, 6},      {'O', 101, 110, 6}, {'Q', 102, NO_BLINK, 4}, {'E', 103, NO_BLINK, 4},
-    {'F', 104, NO_BLINK, 4}, {'W', 105, 104, 4}, {'S', 106, 104, 4},      {'A', 107, 104, 4},
+    // letter, pad glyph, blink glyph, advance
+    {'J', 96, 109, 4},
+    {'K', 97, 109, 4},
+    {'L', 98, 109, 4},
+    {'I', 99, 109, 4},
+    {'U', 100, 110, 6},
+    {'O', 101, 110, 6},
+    {'Q', 102, NO_BLINK, 4},
+    {'E', 103, NO_BLINK, 4},
+    {'F', 104, NO_BLINK, 4},
+    {'W', 105, 104, 4},
+    {'S', 106, 104, 4},
+    {'A', 107, 104, 4},
     {'D', 108, 104, 4},
 };
+// clang-format on
 
 // Extra advance of a character, in font pixels.
 int Kerning(int code) {
