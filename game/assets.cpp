@@ -18,7 +18,7 @@ constexpr int FONT_LINE_HEIGHT = 10;
 constexpr int LOGO_SLOT = 93;
 constexpr int NONE = -1;
 constexpr int SOUND_MENU_ENTER = 96;
-constexpr int LOGO_FADE_IN_STEP = 4;  // the step that plays the menu-enter sound
+constexpr int MENU_SOUND_STEP = 4;  // the step that plays the menu-enter sound
 
 // One bank image: slot, file name and cell size in virtual units.
 struct BankImage {
@@ -49,16 +49,33 @@ struct LoaderStep {
     int sounds[2];
 };
 
-// Steps 1-18; index 0 is unused so that a step number indexes its row.
+// Steps 1-18; index 0 is unused so that a step number indexes its row. Step 4 also plays the
+// menu-enter sound; the font slot loads through p_LoadFont.
+// clang-format off
 constexpr LoaderStep LOADER_STEPS[] = {
-    {{NONE, NONE}, {NONE, NONE}}, {{97, NONE}, {96, NONE}},   {{95, NONE}, {1, NONE}},
-    {{94, NONE}, {98, NONE}},     {{93, NONE}, {NONE, NONE}}, {{FONT_SLOT, NONE}, {99, NONE}},
-    {{99, 98}, {95, NONE}},       {{80, 96}, {NONE, NONE}},   {{85, 86}, {NONE, NONE}},
-    {{1, NONE}, {NONE, NONE}},    {{NONE, NONE}, {1, NONE}},  {{NONE, NONE}, {2, NONE}},
-    {{NONE, NONE}, {3, NONE}},    {{NONE, NONE}, {4, NONE}},  {{NONE, NONE}, {5, NONE}},
-    {{NONE, NONE}, {6, 9}},       {{NONE, NONE}, {7, NONE}},  {{NONE, NONE}, {8, NONE}},
-    {{NONE, NONE}, {10, NONE}},
+    {{NONE, NONE}, {NONE, NONE}},
+    {{97, NONE}, {96, NONE}},         // 1 icons
+    {{95, NONE}, {1, NONE}},          // 2 buttons
+    {{94, NONE}, {98, NONE}},         // 3 d-pad
+    {{93, NONE}, {NONE, NONE}},       // 4 studio logo
+    {{FONT_SLOT, NONE}, {99, NONE}},  // 5 font
+    {{99, 98}, {95, NONE}},           // 6 menu backdrops, title logo
+    {{80, 96}, {NONE, NONE}},         // 7 badges, particles
+    {{85, 86}, {NONE, NONE}},         // 8 circle, light
+    {{1, NONE}, {NONE, NONE}},        // 9 game sprites
+    {{NONE, NONE}, {1, NONE}},        // 10
+    {{NONE, NONE}, {2, NONE}},        // 11
+    {{NONE, NONE}, {3, NONE}},        // 12
+    {{NONE, NONE}, {4, NONE}},        // 13
+    {{NONE, NONE}, {5, NONE}},        // 14
+    {{NONE, NONE}, {6, 9}},           // 15
+    {{NONE, NONE}, {7, NONE}},        // 16
+    {{NONE, NONE}, {8, NONE}},        // 17
+    {{NONE, NONE}, {10, NONE}},       // 18
 };
+// clang-format on
+static_assert(sizeof(LOADER_STEPS) / sizeof(LOADER_STEPS[0]) == c_MyApp::LOADER_LAST_STEP + 1,
+              "one row per loader step");
 
 const BankImage* FindBankImage(int slot) {
     for (const BankImage& image : BANK_IMAGES) {
@@ -173,7 +190,7 @@ void c_MyApp::p_LoaderStep(int step) {
     for (int sound : work.sounds) {
         if (sound != NONE) p_LoadSFX(sound);
     }
-    if (step == LOGO_FADE_IN_STEP) p_PlaySFX(SOUND_MENU_ENTER, 1.0f, 1.0f, 0);
+    if (step == MENU_SOUND_STEP) p_PlaySFX(SOUND_MENU_ENTER, 1.0f, 1.0f, 0);
 }
 
 // [SECTION] Loading screen
