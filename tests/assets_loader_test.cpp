@@ -131,7 +131,7 @@ private:
 
 // Copies data/ as symbolic links, leaving out every tier of one image.
 std::string CopyDataWithout(const std::string& image) {
-    fs::path source = fs::path(getenv("LUMA_BUILD_DIR") ? getenv("LUMA_BUILD_DIR") : ".") / "data";
+    fs::path source = fs::canonical("/proc/self/exe").parent_path() / "data";
     std::string target = (fs::temp_directory_path() / "luma_data_XXXXXX").string();
     if (!mkdtemp(target.data())) return "";
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
