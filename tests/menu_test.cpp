@@ -2,7 +2,6 @@
 // activation, Back, the description and score-list layout rules, and the credits roll.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -152,6 +151,17 @@ TEST_F(MenuTest, ScoreListsShrinkToOneLineAndNeverExceedTen) {
         << DrawnText();
 }
 
+// Row numbers k of the markers "R<k>#" in a drawn text.
+std::vector<int> MarkedRows(const std::string& text) {
+    std::vector<int> rows;
+    for (size_t at = text.find('R'); at != std::string::npos; at = text.find('R', at + 1)) {
+        size_t end = text.find_first_not_of("0123456789", at + 1);
+        if (end != std::string::npos && end > at + 1 && text[end] == '#')
+            rows.push_back(std::stoi(text.substr(at + 1, end - at - 1)));
+    }
+    return rows;
+}
+
 TEST_F(MenuTest, CreditsRollShowsRows0To55AndWraps) {
     for (int row = 0; row < c_MyApp::CREDIT_ROWS; ++row)
         vx_Game_CreditText[row] = String("R") + String(row) + String("#");
@@ -159,12 +169,10 @@ TEST_F(MenuTest, CreditsRollShowsRows0To55AndWraps) {
     host->KeyDown(KEY_DOWN);  // speeds the roll
     std::set<int> shown;
     bool wrapSeen = false;
-    const std::regex marker("R(\\d+)#");
     for (int update = 0; update < 700; ++update) {
         host->Step();
         std::string text = DrawnText();
-        for (std::sregex_iterator m(text.begin(), text.end(), marker), end; m != end; ++m)
-            shown.insert(std::stoi((*m)[1]));
+        for (int row : MarkedRows(text)) shown.insert(row);
         wrapSeen = wrapSeen || (Contains(text, "R55#") && Contains(text, "R0#"));
     }
     host->KeyUp(KEY_DOWN);
