@@ -211,6 +211,31 @@ TEST_F(Collector, StoreIntoBlackObjectKeepsTheNewObject) {
     a->right = nullptr;
 }
 
+// A step marks queued objects until the bytes marked reach a target that grows with the bytes
+// allocated since the last cycle; then it stops, leaving the rest grey for later steps.
+TEST_F(Collector, IncrementalStepsMarkInProportionToAllocation) {
+    gc_set_stress(false);
+    for (int slot = 0; slot < 2; ++slot) {
+        Node* root = new Node();
+        gc_assign(root->refs, Array<Node*>(50));
+        for (int i = 0; i < 50; ++i) gc_assign(root->refs[i], new Node());
+        gc_assign(g_roots[slot], root);
+    }
+    FullCycle();  // both roots are queued for the new cycle
+    ASSERT_EQ(gc_list_count(GC_LIST_QUEUED), 2);
+
+    new Node();  // a little allocation: the first root's graph is enough
+    gc_collect_step(nullptr);
+    EXPECT_EQ(gc_list_count(GC_LIST_QUEUED), 1);
+    EXPECT_TRUE(gc_marked_bytes >= gc_new_bytes && gc_marked_bytes < gc_alloced_bytes);
+    gc_collect_step(nullptr);
+    EXPECT_EQ(gc_list_count(GC_LIST_QUEUED), 1);
+
+    Array<int> more(20000);  // more allocation: the step marks the rest
+    gc_collect_step(nullptr);
+    EXPECT_EQ(gc_list_count(GC_LIST_QUEUED), 0);
+}
+
 TEST_F(Collector, AllocationDestroysAtLeastItsOwnSizeOfGarbage) {
     std::vector<int> ids;
     for (int i = 0; i < 20; ++i) ids.push_back((new Node())->id);
