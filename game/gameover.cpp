@@ -2,6 +2,7 @@
 // finished run's score into the best and last tables. Positions are virtual-screen units,
 // timers count updates.
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/app.h"
 
@@ -43,6 +44,9 @@ String c_MyApp::p_MyNth() {
     return p_Nth(place);
 }
 
+// Files the finished run's score s for m_Difficulty and saves: into the best list above the
+// first entry strictly lower than s (so an equal score goes below; one that beats nothing is
+// not filed), and always at the head of the last list.
 int c_MyApp::p_LoadMenu() {
     int s = m_Score;
     for (int p = 0; p < SCORE_LIST_LEN; ++p) {
