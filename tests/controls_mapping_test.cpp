@@ -121,6 +121,12 @@ TEST_F(ControlsTest, StickCountsOnlyWhenAllowedAndFollowsInversion) {
     EXPECT_EQ(ActiveActions(app_, 1, 1), 0);
     EXPECT_EQ(app_->p_StickY(0, 1), 0.4f);
     EXPECT_EQ(app_->p_StickY(0, -1), 0.0f);
+
+    vx_input_device->joyStates[1]->joyy[1] = 0.5f;  // the second stick follows element 16
+    EXPECT_EQ(app_->p_StickY(1, 1), -0.5f);
+    app_->m_Settings[c_MyApp::SETTING_STICK_Y + 1] = 1;
+    EXPECT_EQ(app_->p_StickY(1, 1), 0.5f);
+    EXPECT_EQ(app_->p_StickY(0, 1), 0.4f);
 }
 
 TEST_F(ControlsTest, VirtualPadElementsCountAsTheirActions) {

@@ -4,6 +4,7 @@
 // (fixture_audio_game).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
         return path.Find(String("missing")) >= 0 ? -1 : 0;
     }
     void StopMusic() override { calls.push_back("stop music"); }
+    void PauseMusic() override { calls.push_back("pause music"); }
+    void ResumeMusic() override { calls.push_back("resume music"); }
     void SetMusicVolume(float v) override { Log("music volume", v); }
 
 private:
@@ -175,6 +178,25 @@ TEST_F(SoundGameTest, AudioSwitchAndFailedLoads) {
     app_->p_StopTune();
     EXPECT_EQ(Take(), Calls{"stop music"});
     EXPECT_EQ(app_->m_MusicOn, 0);
+}
+
+// The shell pauses the music with the game and resumes it otherwise, every update.
+TEST_F(SoundGameTest, MusicFollowsThePause) {
+    app_->p_PlayTune(String("fish"), 1);
+    const std::pair<int, const char*> steps[] = {
+        {1, "pause music"}, {1, "pause music"}, {0, "resume music"}};
+    for (const auto& [paused, call] : steps) {
+        app_->m_Paused = paused;
+        Take();
+        host_.Step();
+        Calls calls = Take();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), call), 1) << call;
+    }
+    app_->p_StopTune();
+    Take();
+    host_.Step();
+    Calls calls = Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "resume music"), 0);
 }
 
 // [SECTION] Heard through the wave backend
