@@ -7,6 +7,7 @@
 // the chain stays lit, bursting every target the beam ends on, until no new target is reached.
 //
 //   levelreport_bench [games per difficulty, default 1000]
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -52,6 +53,7 @@ public:
 
 private:
     c_MyApp* app_;
+    BeamCursor beamEnd_;  // the beam as the last trace ended
 
     float& Var(int i) { return app_->m_Vars[i]; }
     int MirrorCount() { return static_cast<int>(Var(pv::mirrorCount)); }
@@ -65,12 +67,19 @@ private:
         return updates;
     }
 
+    // True when the last trace stopped on target record i.
+    bool EndsOnTarget(int i) {
+        const float* o = app_->p_ObjRec(i);
+        return o[obj::kind] == obj::kindTarget && std::fabs(beamEnd_.x - o[obj::x]) < 8 &&
+               std::fabs(beamEnd_.y - o[obj::y]) < 8;
+    }
+
     // Traces once; true when every mirror was lit by the beam.
     bool TraceLightsChain() {
         app_->drawCount = 0;
         app_->m_LitCount = 0;
-        BeamCursor beam = app_->p_BeamSetup();
-        app_->p_TraceBeam(beam);
+        beamEnd_ = app_->p_BeamSetup();
+        app_->p_TraceBeam(beamEnd_);
         for (int k = 1; k <= MirrorCount(); ++k) {
             if (app_->p_MirrorRec(k)[rec::lit] != 1) return false;
         }
@@ -96,10 +105,8 @@ private:
             app_->p_MirrorRec(last)[rec::facing] = static_cast<float>(f) / FACING_STEPS_PER_DEGREE;
             ClearLit();
             if (!TraceLightsChain()) continue;
-            const int struck = app_->m_LastStruck;
-            if (struck >= 0 && struck <= obj::lastRecord &&
-                app_->p_ObjRec(struck)[obj::kind] == obj::kindTarget)
-                reached.push_back(struck);
+            const int struck = app_->m_LastStruck;  // a mirror number or an object record
+            if (struck <= obj::lastRecord && EndsOnTarget(struck)) reached.push_back(struck);
         }
         int burst = 0;
         for (int i : reached) {

@@ -120,6 +120,10 @@ int c_MyApp::p_LoadGame() {
     m_RunOver = 0;
     m_GameOverTimer = 0;
     m_GameOverReason = 0;
+    // The beam's counts start from nothing too: a lit count left by the last game would sound
+    // (and draw a random rate) in the first update, and the game would not replay the same.
+    m_LitCount = 0;
+    m_LitCountBefore = 0;
     m_Vars[pv::level] = 0;
     p_Lev_Start();
     return 0;

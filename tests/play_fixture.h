@@ -10,6 +10,7 @@
 #include "audio/audio.h"
 #include "game/app.h"
 #include "game/play_vars.h"
+#include "game_test_support.h"
 #include "host/headless.h"
 
 // Records what the game asks the audio device to do.
@@ -127,11 +128,14 @@ protected:
         o[obj::heat] = kind == obj::kindBug ? 1 : 0;
     }
 
-    // Traces the beam once, as the play update does, from an emptied draw list.
-    void Trace() {
+    // Traces the beam once, as the play update does, from an emptied draw list and lit count;
+    // returns the beam as it ended.
+    BeamCursor Trace() {
         app->drawCount = 0;
+        app->m_LitCount = 0;
         BeamCursor beam = app->p_BeamSetup();
         app->p_TraceBeam(beam);
+        return beam;
     }
 
     int CountRecords(float kind) {

@@ -1,0 +1,342 @@
+// The play update: the beam trace (edges, mirror fronts and backs, reflection, no double
+// reflection, targets and the player stopping it, the band and pulse dots), the player walking,
+// blocked by mirrors and edges, and turning a mirror; and one long reproducible run of the whole
+// game through the headless host.
+#include <cmath>
+#include <vector>
+
+#include "input/input.h"
+#include "play_fixture.h"
+
+namespace {
+
+class BeamTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        EmptyBoard();
+    }
+};
+
+TEST_F(BeamTest, NothingInTheWayEndsBeyondTheFarEdgeAsOneBand) {
+    Trace();
+    EXPECT_EQ(9, CountRecords(c_MyApp::KIND_LINE));
+    EXPECT_EQ(0, CountRecords(c_MyApp::KIND_RECT)) << "no pulse dots on a cool beam";
+    EXPECT_EQ(0, app->m_LastStruck);
+    // The band's end lies past x = 640 + 128 (the first step beyond it), on the source's row.
+    const std::vector<DrawRecord> lines = ReadRecords(app);
+    const DrawRecord& middle = lines[4];
+    EXPECT_GT(middle.x, 768);
+    EXPECT_LE(middle.x, 774);
+    EXPECT_FLOAT_EQ(240, middle.y);
+    EXPECT_FLOAT_EQ(-128, middle.sx);  // the line's other end is the source
+}
+
+TEST_F(BeamTest, BandColoursFollowTheBeamValues) {
+    Trace();
+    const std::vector<DrawRecord> lines = ReadRecords(app);
+    // j = -4 is (c0, c2, c2), j = 0 is (c2, c0, c2), j = 4 is (c2, c2, c0) with (255, 120, 50).
+    EXPECT_EQ(255, lines[0].red);
+    EXPECT_EQ(50, lines[0].green);
+    EXPECT_EQ(50, lines[4].red);
+    EXPECT_EQ(255, lines[4].green);
+    EXPECT_EQ(255, lines[8].blue);
+    for (const DrawRecord& line : lines) EXPECT_FLOAT_EQ(0.75f, line.alpha);
+}
+
+TEST_F(BeamTest, FrontHitLightsAndReflects) {
+    AddMirror(1, 320, 240, 45);
+    const BeamCursor beam = Trace();
+    EXPECT_EQ(1, Mirror(1)[rec::lit]);
+    EXPECT_EQ(1, app->m_LitCount);
+    EXPECT_EQ(180, beam.dir) << "arriving at 90 on facing 45 leaves at 180";
+    EXPECT_EQ(320, beam.x);
+    EXPECT_GT(beam.y, 480 + 128);
+    EXPECT_EQ(18, CountRecords(c_MyApp::KIND_LINE));
+}
+
+TEST_F(BeamTest, SolvedFacingCarriesTheBeamOn) {
+    AddMirror(1, 320, 240, 0);
+    Mirror(1)[rec::exitDir] = 180;
+    Mirror(1)[rec::facing] = app->p_SolvedFacing(1);
+    BeamCursor beam = Trace();
+    EXPECT_EQ(1, Mirror(1)[rec::lit]);
+    EXPECT_EQ(180, beam.dir);
+}
+
+TEST_F(BeamTest, BackHitStopsUnlit) {
+    AddMirror(1, 320, 240, 225);
+    const BeamCursor beam = Trace();
+    EXPECT_EQ(0, Mirror(1)[rec::lit]);
+    EXPECT_EQ(0, app->m_LitCount);
+    EXPECT_EQ(1, app->m_LastStruck);
+    EXPECT_EQ(9, CountRecords(c_MyApp::KIND_LINE)) << "the band ends at the mirror";
+    EXPECT_EQ(320, beam.x);
+}
+
+// A mirror that sends the beam straight back is not struck again on the way out; a second
+// mirror can send it back to the first.
+TEST_F(BeamTest, NoDoubleReflectionButBouncesBetweenTwoMirrors) {
+    AddMirror(1, 320, 240, 90);  // arriving at 90, leaves at 270: back the way it came
+    BeamCursor beam = Trace();
+    EXPECT_EQ(1, app->m_LitCount);
+    EXPECT_EQ(270, beam.dir);
+    EXPECT_LT(beam.x, -128);
+
+    EmptyBoard();
+    Source(320, -128, 180);       // from the top, downwards
+    AddMirror(1, 320, 240, 225);  // turns it right
+    AddMirror(2, 440, 240, 90);   // sends it straight back
+    beam = Trace();
+    EXPECT_EQ(3, app->m_LitCount) << "mirror 1 is struck twice, not in a row";
+    EXPECT_EQ(0, beam.dir) << "mirror 1 sends the returning beam up";
+    EXPECT_LT(beam.y, -128);
+}
+
+TEST_F(BeamTest, MirrorMetAfterATargetStoppedTheBeamStaysUnlit) {
+    AddMirror(1, 320, 240, 45);
+    AddObject(0, obj::kindTarget, 312, 240);  // met at x = 310, the step that reaches the mirror
+    Trace();
+    EXPECT_EQ(0, Mirror(1)[rec::lit]);
+    EXPECT_EQ(0, app->m_LitCount);
+}
+
+TEST_F(BeamTest, TargetsAndThePlayerStopTheBeam) {
+    AddObject(3, obj::kindTarget, 400, 240);
+    AddMirror(1, 500, 240, 45);
+    Trace();
+    EXPECT_EQ(3, app->m_LastStruck);
+    EXPECT_EQ(0, Mirror(1)[rec::lit]);
+    EXPECT_EQ(9, CountRecords(c_MyApp::KIND_LINE));
+
+    Object(3)[obj::kind] = obj::kindFree;
+    Var(pv::playerX) = 400;
+    Var(pv::playerY) = 243;
+    Trace();
+    EXPECT_EQ(51, app->m_LastStruck);
+    EXPECT_EQ(0, Mirror(1)[rec::lit]);
+    EXPECT_EQ(9, CountRecords(c_MyApp::KIND_LINE));
+}
+
+TEST_F(BeamTest, HotBeamHasPulseDotsEveryTenthStep) {
+    Var(pv::allLit) = 1;
+    Var(pv::pulsePhase) = 3;
+    Trace();
+    const std::vector<DrawRecord> records = ReadRecords(app);
+    int dots = 0;
+    for (const DrawRecord& r : records) {
+        if (r.kind != c_MyApp::KIND_RECT) continue;
+        ++dots;
+        EXPECT_EQ(100, r.red);
+        EXPECT_EQ(255, r.green);
+        EXPECT_FLOAT_EQ(-128 + 6 * 4 - 3, r.x) << "the first dot is at step 3, the fourth point";
+        break;
+    }
+    EXPECT_EQ(1, dots);
+    EXPECT_EQ(15, CountRecords(c_MyApp::KIND_RECT));  // 150 steps to x = 772
+    EXPECT_EQ(180, app->m_BeamRGB[1]);
+}
+
+// [SECTION] The player
+
+class PlayerTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        EmptyBoard();
+        AddObject(50, obj::kindTarget, 600, 24);  // keeps the level from counting as cleared
+        Var(pv::playerY) = 400;
+    }
+    void TearDown() override {
+        for (int key : {KEY_RIGHT, KEY_LEFT, KEY_UP, KEY_SPACE}) host.KeyUp(key);
+    }
+    void Updates(int n) {
+        for (int i = 0; i < n; ++i) app->p_Game();
+    }
+};
+
+TEST_F(PlayerTest, MirrorBoxBlocksWalking) {
+    AddMirror(1, 320, 400, 0);
+    Var(pv::playerX) = 250;
+    host.KeyDown(KEY_RIGHT);
+    Updates(60);
+    EXPECT_GE(320 - Var(pv::playerX), 24) << "stopped at the mirror's 48-wide box";
+    EXPECT_LT(320 - Var(pv::playerX), 28);
+    host.KeyUp(KEY_RIGHT);
+
+    Var(pv::playerX) = 320;
+    Var(pv::playerY) = 330;
+    host.KeyDown(KEY_DOWN);
+    Updates(60);
+    host.KeyUp(KEY_DOWN);
+    EXPECT_GE(400 - Var(pv::playerY), 20) << "and its 40-high box";
+    EXPECT_LT(400 - Var(pv::playerY), 24);
+}
+
+TEST_F(PlayerTest, ScreenEdgesStopThePlayer) {
+    Var(pv::playerX) = 40;
+    host.KeyDown(KEY_LEFT);
+    Updates(30);
+    const float stopped = Var(pv::playerX);
+    EXPECT_LT(stopped, 24);
+    EXPECT_GE(stopped, 20);
+    Updates(30);
+    EXPECT_EQ(stopped, Var(pv::playerX));
+    host.KeyUp(KEY_LEFT);
+    host.KeyDown(KEY_RIGHT);
+    Updates(5);
+    EXPECT_GT(Var(pv::playerX), stopped) << "moving away from the edge is free";
+}
+
+TEST_F(PlayerTest, TurningAtFullRampWithTheSoundEveryThirdUpdate) {
+    AddMirror(1, 320, 370, 100);
+    Var(pv::playerX) = 320;
+    host.KeyDown(KEY_SPACE);
+    host.KeyDown(KEY_RIGHT);
+    Updates(10);  // the key ramp is full after 7 updates
+    TakeSounds();
+    const float facing = Mirror(1)[rec::facing];
+    Updates(30);
+    EXPECT_NEAR(facing + 45, Mirror(1)[rec::facing], 1e-3) << "1.5 degrees per update, clockwise";
+    EXPECT_EQ(320, Var(pv::playerX)) << "the player stands still while turning";
+    EXPECT_EQ(400, Var(pv::playerY));
+    const std::vector<int> sounds = TakeSounds();
+    EXPECT_EQ(10, CountOf(sounds, 3)) << "one turning sound every 3 updates";
+
+    host.KeyUp(KEY_RIGHT);
+    host.KeyDown(KEY_UP);
+    Updates(10);
+    EXPECT_GT(Mirror(1)[rec::facing], facing + 45) << "up turns clockwise too";
+}
+
+TEST_F(PlayerTest, OutOfReachNothingTurns) {
+    AddMirror(1, 320, 300, 100);  // 100 pixels away
+    Var(pv::playerX) = 320;
+    host.KeyDown(KEY_SPACE);
+    host.KeyDown(KEY_RIGHT);
+    Updates(20);
+    EXPECT_EQ(100, Mirror(1)[rec::facing]);
+    EXPECT_GT(Var(pv::playerX), 320) << "without a mirror in reach the player walks";
+    EXPECT_EQ(-1, app->m_NearMirror);
+}
+
+// [SECTION] A whole run through the headless host
+
+// Plays Easy from a fixed clock: solves each level by turning the mirrors to their solved
+// facings and aiming the last mirror at each target in turn, for `levels` levels, then lets the
+// clock run out. Returns a fingerprint of the final state.
+class LongRunTest : public PlayFixture {
+protected:
+    static constexpr double kStartMs = 123331;  // a game whose first two levels can be cleared
+
+    struct Outcome {
+        int score = 0;
+        int levelsCleared = 0;
+        std::vector<float> vars;
+    };
+
+    // True when the traced beam stopped on object record i.
+    bool EndsOn(const BeamCursor& beam, int i) {
+        return app->m_LastStruck == i && std::fabs(beam.x - Object(i)[obj::x]) < 8 &&
+               std::fabs(beam.y - Object(i)[obj::y]) < 8;
+    }
+
+    // The facing of the last mirror that makes the solved beam end on target record `target`,
+    // or NAN; tried with the game's own trace on a saved and restored state.
+    float AimAt(int target) {
+        const int last = static_cast<int>(Var(pv::mirrorCount));
+        const std::vector<float> vars(app->m_Vars.Data(), app->m_Vars.Data() + c_MyApp::VARS_LEN);
+        const std::vector<float> objects(app->m_Objects.Data(),
+                                         app->m_Objects.Data() + c_MyApp::OBJECTS_LEN);
+        const std::vector<float> parts(app->m_Particles.Data(),
+                                       app->m_Particles.Data() + c_MyApp::PARTICLES_LEN);
+        const int seed = vx_random_Seed;
+        const int drawCount = app->drawCount;
+        const int score = app->m_Score;
+        float found = NAN;
+        for (int f = 0; f < 720 && std::isnan(found); ++f) {
+            Mirror(last)[rec::facing] = 0.5f * f;
+            const BeamCursor beam = Trace();
+            if (app->m_LitCount == last && EndsOn(beam, target)) found = 0.5f * f;
+            std::copy(vars.begin(), vars.end(), app->m_Vars.Data());
+            std::copy(objects.begin(), objects.end(), app->m_Objects.Data());
+        }
+        std::copy(parts.begin(), parts.end(), app->m_Particles.Data());
+        vx_random_Seed = seed;
+        app->drawCount = drawCount;
+        app->m_Score = score;
+        return found;
+    }
+
+    // One update of a player who stands aside in the top-left corner, keeps the chain solved and
+    // the last mirror aimed at a target.
+    void PlaySolving() {
+        Var(pv::playerX) = 24;
+        Var(pv::playerY) = 24;
+        SolveMirrors();
+        const bool aimedStillThere = aimed_ >= 0 && Object(aimed_)[obj::kind] == obj::kindTarget;
+        if (!aimedStillThere && !stuck_) {
+            aimed_ = -1;
+            for (int i = 0; i <= obj::lastRecord && aimed_ < 0; ++i) {
+                if (Object(i)[obj::kind] != obj::kindTarget) continue;
+                aimFacing_ = AimAt(i);
+                if (!std::isnan(aimFacing_)) aimed_ = i;
+            }
+            bool targetsLeft = false;
+            for (int i = 0; i <= obj::lastRecord; ++i)
+                targetsLeft |= Object(i)[obj::kind] == obj::kindTarget;
+            stuck_ = aimed_ < 0 && targetsLeft;  // targets left but none reachable
+        }
+        if (aimed_ >= 0) Mirror(static_cast<int>(Var(pv::mirrorCount)))[rec::facing] = aimFacing_;
+        host.Step();
+    }
+
+    int aimed_ = -1;  // target record the last mirror is aimed at
+    float aimFacing_ = NAN;
+    bool stuck_ = false;
+
+    // Loads an Easy game (no bugs on its first two levels) at clock `startMs`, plays `levels`
+    // levels solving them, then leaves the board alone until the clock runs out. Stops solving
+    // early if no target is reachable.
+    Outcome Run(double startMs, int levels) {
+        host.SetTimeMs(startMs);
+        app->m_Difficulty = 1;
+        app->m_Mode = MODE_LOAD_GAME;
+        host.Step();
+        Outcome outcome;
+        aimed_ = -1;
+        stuck_ = false;
+        while (outcome.levelsCleared < levels && !stuck_ && app->m_RunOver == 0) {
+            const float level = Var(pv::level);
+            if (Var(pv::building) == 1 || Var(pv::clearTimer) > 0) {
+                host.Step();
+            } else {
+                PlaySolving();
+            }
+            if (Var(pv::level) > level) {
+                aimed_ = -1;
+                outcome.levelsCleared += 1;
+            }
+        }
+        for (int update = 0; update < 60 * 200 && app->m_RunOver == 0; ++update) host.Step();
+        outcome.score = app->m_Score;
+        outcome.vars.assign(app->m_Vars.Data(), app->m_Vars.Data() + c_MyApp::VARS_LEN);
+        return outcome;
+    }
+};
+
+TEST_F(LongRunTest, SolvesLevelsThenTimesOutReproducibly) {
+    const Outcome first = Run(kStartMs, 2);
+    EXPECT_EQ(2, first.levelsCleared);
+    EXPECT_EQ(1, app->m_RunOver);
+    EXPECT_EQ(2, app->m_GameOverReason);
+    EXPECT_GT(first.score, 2 * 10 * 7) << "targets burst and time bonuses banked";
+    for (int i = 0; i < 100 && app->m_Mode != MODE_MENU; ++i) host.Step();
+    EXPECT_EQ(MODE_MENU, app->m_Mode) << "the game-over sequence returns to the menu";
+
+    const Outcome second = Run(kStartMs, 2);
+    EXPECT_EQ(first.score, second.score);
+    EXPECT_EQ(first.vars, second.vars);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Clock, scoring and progression inside the play update: the read-out, clock cues and the
+// countdown, time-out, the level-clear bonus, skipping, and the lit-count and chain sounds.
+#include <vector>
+
+#include "input/input.h"
+#include "play_fixture.h"
+
+namespace {
+
+class ScoringTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        EmptyBoard();
+        AddObject(50, obj::kindTarget, 600, 24);  // a target out of the beam's way
+        app->m_Difficulty = 1;                    // Easy level 1: no bugs
+        TakeSounds();
+    }
+
+    // Runs one play update and returns the effects it played.
+    std::vector<int> Update() {
+        app->p_Game();
+        return TakeSounds();
+    }
+};
+
+TEST_F(ScoringTest, ClockReadout) {
+    struct Case {
+        float timeLeft;
+        const char* text;
+    };
+    const Case cases[] = {
+        {7199, "2:00"}, {8999, "2:30"}, {5399, "1:30"}, {2700, "0:46"},
+        {60, "0:02"},   {0, "0:01"},    {-1, "0:00"},   {-500, "0:00"},
+    };
+    for (const Case& c : cases) {
+        Var(pv::timeLeft) = c.timeLeft;
+        EXPECT_TRUE(app->p_ClockText() == String(c.text)) << c.timeLeft;
+    }
+}
+
+TEST_F(ScoringTest, CaptionHoldsTheFullTimeByDifficulty) {
+    const float times[] = {9000, 7200, 5400};
+    for (int difficulty = 1; difficulty <= 3; ++difficulty) {
+        app->m_Difficulty = difficulty;
+        Var(pv::captionT) = 0;
+        for (int i = 0; i < 30; ++i) Update();
+        EXPECT_EQ(times[difficulty - 1], Var(pv::timeLeft)) << "refilled while the caption shows";
+    }
+}
+
+TEST_F(ScoringTest, CountdownCuesAndTimeOut) {
+    Var(pv::timeLeft) = 310;
+    std::vector<float> beeps;
+    bool timeOutSeen = false;
+    while (Var(pv::timeLeft) > -15) {
+        const std::vector<int> sounds = Update();
+        for (int i = 0; i < CountOf(sounds, 6); ++i) beeps.push_back(Var(pv::timeLeft));
+        if (CountOf(sounds, 9) > 0) {
+            EXPECT_EQ(-1, Var(pv::timeLeft));
+            EXPECT_EQ(1, audio->musicStops);
+            EXPECT_EQ(0, app->m_MusicOn);
+            timeOutSeen = true;
+        }
+        if (Var(pv::timeLeft) < 0) {
+            EXPECT_EQ(1, app->m_RunOver) << "in the same update";
+            EXPECT_EQ(2, app->m_GameOverReason);
+        } else {
+            EXPECT_EQ(0, app->m_RunOver);
+        }
+    }
+    EXPECT_TRUE(timeOutSeen);
+    EXPECT_EQ((std::vector<float>{299, 239, 179, 119, 59, -1}), beeps);
+}
+
+TEST_F(ScoringTest, ThirtyAndTenSecondCues) {
+    for (float start : {1802.0f, 602.0f}) {
+        Var(pv::timeLeft) = start;
+        EXPECT_EQ(0, CountOf(Update(), 6));
+        EXPECT_EQ(1, CountOf(Update(), 6)) << "at " << start - 2;
+        EXPECT_EQ(0, CountOf(Update(), 6));
+    }
+}
+
+TEST_F(ScoringTest, HiddenHudStillRunsTheClock) {
+    app->m_HideHud = 1;
+    Var(pv::timeLeft) = 0;
+    Update();
+    EXPECT_EQ(1, app->m_RunOver);
+}
+
+// With no target left the celebration begins one update later; 121 updates into it the
+// remaining time is banked and the next level starts.
+TEST_F(ScoringTest, ClearBanksTheTimeLeft) {
+    Object(50)[obj::kind] = obj::kindFree;
+    Var(pv::timeLeft) = 2701;
+    app->m_Score = 40;
+    app->m_MusicOn = 1;
+    Update();  // the previous update's count still shows a target
+    EXPECT_EQ(0, Var(pv::clearTimer));
+    EXPECT_EQ(1, CountOf(Update(), 10)) << "sound 10 as the clear begins";
+    EXPECT_EQ(1, Var(pv::clearTimer));
+    EXPECT_EQ(0, app->m_MusicOn);
+    const float left = Var(pv::timeLeft);
+    EXPECT_EQ(2700, left);
+    for (int i = 0; i < 119; ++i) Update();
+    EXPECT_EQ(120, Var(pv::clearTimer));
+    EXPECT_EQ(40, app->m_Score);
+    EXPECT_EQ(left, Var(pv::timeLeft)) << "the clock stands during the celebration";
+    Update();
+    EXPECT_EQ(40 + 2700, app->m_Score);
+    EXPECT_EQ(2, Var(pv::level));
+    EXPECT_EQ(1, Var(pv::building));
+    EXPECT_EQ(0, Var(pv::clearTimer));
+}
+
+TEST_F(ScoringTest, ClearAtAClockCueRepeatsTheBeep) {
+    Object(50)[obj::kind] = obj::kindFree;
+    Var(pv::timeLeft) = 1801;
+    Update();
+    Update();  // cleared: the clock stands at 1800
+    ASSERT_EQ(1800, Var(pv::timeLeft));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(1, CountOf(Update(), 6));
+}
+
+TEST_F(ScoringTest, SkipKeepsTheScoreAndRaisesTheLevel) {
+    app->m_Score = 123;
+    host.KeyDown(KEY_V);
+    Update();
+    host.KeyUp(KEY_V);
+    EXPECT_EQ(123, app->m_Score);
+    EXPECT_EQ(2, Var(pv::level));
+    EXPECT_EQ(1, Var(pv::building));
+}
+
+// One mirror in the beam: lit, then the whole chain, then broken and mended again.
+TEST_F(ScoringTest, LitAndChainSounds) {
+    AddMirror(1, 320, 240, 45);
+    std::vector<std::vector<int>> updates;
+    for (int i = 0; i < 3; ++i) updates.push_back(Update());
+    Mirror(1)[rec::facing] = 225;  // its back: the chain breaks
+    for (int i = 0; i < 3; ++i) updates.push_back(Update());
+    Mirror(1)[rec::facing] = 45;
+    for (int i = 0; i < 3; ++i) updates.push_back(Update());
+
+    const int expectMore[] = {1, 0, 0, 0, 0, 0, 1, 0, 0};
+    const int expectFewer[] = {0, 0, 0, 1, 0, 0, 0, 0, 0};
+    const int expectChain[] = {0, 1, 0, 0, 0, 0, 0, 1, 0};
+    for (size_t i = 0; i < updates.size(); ++i) {
+        EXPECT_EQ(expectMore[i], CountOf(updates[i], 1)) << "update " << i;
+        EXPECT_EQ(expectFewer[i], CountOf(updates[i], 2)) << "update " << i;
+        EXPECT_EQ(expectChain[i], CountOf(updates[i], 7)) << "update " << i;
+    }
+}
+
+}  // namespace
