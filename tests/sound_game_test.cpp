@@ -246,7 +246,7 @@ TEST(SoundHeard, MusicAtLevelOffIsSilentUntilTheLevelIsRaised) {
     for (bool raise : {false, true}) {
         SCOPED_TRACE(raise);
         AudioScratch dir;
-        dir.Write("sfx/tune.ogg", SineOgg(2, 22050, 22050 * 2, 0.5f));
+        dir.Write("sfx/tune.ogg", SineOgg(2, 22050, 22050 * 3, 0.5f));
         Heard h = RunGame(dir, raise ? "music 3 raise" : "music 3");
         ASSERT_EQ(h.status, 0) << h.output;
         EXPECT_NE(h.output.find("music state 1"), std::string::npos) << h.output;
