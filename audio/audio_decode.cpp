@@ -103,9 +103,8 @@ unsigned char* ReadWavData(RiffReader& in, uint32_t* size) {
     }
 }
 
-}  // namespace
-
-bool vx_audio_HasExtension(const String& path, const char* ext) {
+// True when `path` ends with `ext` (ASCII, given in lower case), ignoring case.
+bool HasExtension(const String& path, const char* ext) {
     int n = static_cast<int>(std::strlen(ext));
     int start = path.Length() - n;
     if (start < 0) return false;
@@ -116,6 +115,8 @@ bool vx_audio_HasExtension(const String& path, const char* ext) {
     }
     return true;
 }
+
+}  // namespace
 
 unsigned char* LoadWAV(FILE* f, int* length, int* channels, int* format, int* hertz) {
     RiffReader in(f);
@@ -134,7 +135,7 @@ unsigned char* LoadWAV(FILE* f, int* length, int* channels, int* format, int* he
 unsigned char* vx_decode_audio(FILE* f, const String& path, int* length, int* channels, int* format,
                                int* hertz) {
     if (!f) return nullptr;
-    if (vx_audio_HasExtension(path, ".wav")) return LoadWAV(f, length, channels, format, hertz);
-    if (vx_audio_HasExtension(path, ".ogg")) return LoadOGG(f, length, channels, format, hertz);
+    if (HasExtension(path, ".wav")) return LoadWAV(f, length, channels, format, hertz);
+    if (HasExtension(path, ".ogg")) return LoadOGG(f, length, channels, format, hertz);
     return nullptr;
 }

@@ -17,6 +17,3 @@ unsigned char* LoadWAV(FILE* f, int* length, int* channels, int* format, int* he
 
 // Ogg Vorbis decoded completely to 16-bit samples (format 2).
 unsigned char* LoadOGG(FILE* f, int* length, int* channels, int* format, int* hertz);
-
-// True when `path` ends with `ext` (ASCII, given in lower case), ignoring case.
-bool vx_audio_HasExtension(const String& path, const char* ext);
