@@ -1,0 +1,452 @@
+#!/usr/bin/env bash
+# One whole session with the real game under Xvfb, openbox and OpenAL's wave backend recording
+# what is heard:
+#   launch -> loading screen -> title menu -> options (effects and music levels changed, effects
+#   OFF heard as silence, fullscreen and back, closing saves the state) -> a Normal game -> level
+#   caption -> the player walks to a mirror and turns it -> pause -> resume -> the window loses
+#   and regains focus (the game comes back paused) -> quit from the pause menu -> game over ->
+#   title menu with the run's score at the head of Normal's last list -> F4 (status 0, no save).
+# At every stage: the game is still running, a screenshot of the window is kept in
+# $1/e2e-artifacts/play_flow/, is not blank and differs from the previous stage's. The state file
+# must hold 203 numbers each followed by "|" whenever it is written; the start-up status lines
+# must be on standard output; the recording must hold sound after each effect that is played.
+# $1 is the build directory; xvfb-run provides DISPLAY.
+set -euo pipefail
+
+build=$(cd "${1:?build directory}" && pwd)
+bin=$build/lumaphase
+artifacts=$build/e2e-artifacts/play_flow
+work=$(mktemp -d /tmp/luma_play_XXXXXX)
+state=$work/.vantorstate
+recording=$work/heard.wav
+
+# Exact colours of the generated art (the window is drawn 1:1, so they come back exact).
+LOADING_BLUE='#007DFF'      # the loading spinner's leading dot
+MENU_HEADING='#FFC864'      # the menu's best-list heading; hidden by the options box and play
+PAUSE_RING='#FFFF64'        # the pause menu's selection ring
+GAME_OVER_WORDS='#FFB4B4'   # "Quit" / "Game" of the game-over overlay
+MIN_RING_PIXELS=300         # the ring covers about 1,000 pixels
+MIN_CAPTION_WHITE=500       # white "LEVEL 1" pixels in the centre of the window (play: ~30)
+MIN_COLOURS=16              # fewer colours than this is a blank frame
+MIN_CHANGED_PIXELS=500      # two stages' screenshots differ in at least this many pixels
+MIRROR_REACH=48             # the player's cap and the turned mirror's front are this close
+
+# Sound levels of the recording (float samples, full scale 1.0).
+SOUND_PEAK=0.01
+SILENCE_PEAK=0.0005
+
+# Saved-state fields.
+STATE_NUMBERS=203
+FIELD_SFX_LEVEL=6
+FIELD_MUSIC_LEVEL=7
+FIELD_NORMAL_LAST=57        # last(1, j) is field 57 + 2j
+SEEDED_LAST=101             # Normal's last list starts as 101, 102, ... 110
+
+LEVEL_NORMAL=1
+LEVEL_OFF=3
+WINDOW_W=640
+WINDOW_H=480
+
+pids=()
+game=""
+wid=""
+stage_no=0
+previous_shot=""
+
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/out.txt" ] && sed 's/^/  game stdout: /' "$work/out.txt" >&2
+    [ -f "$work/err.txt" ] && sed 's/^/  game stderr: /' "$work/err.txt" >&2
+    exit 1
+}
+
+# Runs "$@" every 0.1 s until it succeeds, for at most $1 seconds.
+wait_until() {
+    local seconds=$1
+    shift
+    local end=$(($(date +%s) + seconds))
+    while ! "$@"; do
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# One key held long enough for several updates to see it, then time for the screen to react.
+key() {
+    xdotool keydown "$1"
+    sleep 0.12
+    xdotool keyup "$1"
+    sleep "${2:-0.4}"
+}
+
+alive() { kill -0 "$game" 2>/dev/null; }
+
+# [SECTION] Window and screenshots
+
+# The game's viewable window of the given size that has the focus, into $wid.
+focused_window_is() {
+    local w size
+    for w in $(xdotool search --pid "$game" 2>/dev/null); do
+        size=$(xwininfo -id "$w" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2}
+            /Map State:/{m=$3} END{print w "x" h, m}')
+        if [ "$size" = "$1x$2 IsViewable" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; then
+            wid=$w
+            return 0
+        fi
+    done
+    return 1
+}
+
+# The window's area of the screen, into $1.
+grab() {
+    local geometry
+    geometry=$(xwininfo -id "$wid" 2>/dev/null | awk '/Absolute upper-left X:/{x=$4}
+        /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w "x" h "+" x "+" y}')
+    import -window root "$work/root.png" 2>/dev/null &&
+        convert "$work/root.png" -crop "$geometry" +repage "$1"
+}
+
+# Pixels of exactly colour $2 in image $1.
+colour_count() {
+    convert "$1" -format %c histogram:info:- | awk -v c="$2" 'toupper($0) ~ toupper(c) {n += $1}
+        END {print n + 0}'
+}
+
+shows() { grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$1")" -ge "${2:-1}" ]; }
+hides() { grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$1")" -lt "${2:-1}" ]; }
+
+caption_shown() {
+    grab "$work/now.png" || return 1
+    local white
+    white=$(convert "$work/now.png" -crop 240x120+200+160 +repage -format %c histogram:info:- |
+        awk '/#FFFFFF/ {n += $1} END {print n + 0}')
+    [ "$white" -ge "$MIN_CAPTION_WHITE" ]
+}
+caption_gone() { ! caption_shown && player_at && [ "$px" != none ]; }
+
+# A stage: the game still runs, and its screenshot is kept, is not blank and differs from the
+# previous stage's.
+stage() {
+    alive || fail "the game ended before stage '$1'"
+    stage_no=$((stage_no + 1))
+    local shot
+    shot=$artifacts/$(printf '%02d' "$stage_no")-$1.png
+    grab "$shot" || fail "stage '$1': no screenshot"
+    local colours
+    colours=$(identify -format %k "$shot")
+    [ "$colours" -ge "$MIN_COLOURS" ] || fail "stage '$1': blank screenshot ($colours colours)"
+    if [ -n "$previous_shot" ] &&
+        [ "$(identify -format %wx%h "$shot")" = "$(identify -format %wx%h "$previous_shot")" ]; then
+        local changed
+        changed=$(compare -metric AE "$shot" "$previous_shot" null: 2>&1 || true)
+        awk -v c="${changed%% *}" -v m="$MIN_CHANGED_PIXELS" 'BEGIN {exit !(c + 0 >= m)}' ||
+            fail "stage '$1': screenshot same as the previous stage's ($changed pixels differ)"
+    fi
+    previous_shot=$shot
+    echo "stage $stage_no: $1"
+}
+
+# [SECTION] Recording
+
+mark() { stat -c %s "$recording" 2>/dev/null || echo 0; }
+peak_since() { "$build/fixture_e2e_wav_peak" "$recording" "$1" | awk '{print $2}'; }
+heard_since() { awk -v p="$(peak_since "$1")" -v t="$SOUND_PEAK" 'BEGIN {exit !(p > t)}'; }
+
+expect_sound_since() {
+    wait_until 10 heard_since "$1" || fail "no sound recorded after $2 (peak $(peak_since "$1"))"
+}
+
+expect_silence_since() {
+    local peak
+    peak=$(peak_since "$1")
+    awk -v p="$peak" -v t="$SILENCE_PEAK" 'BEGIN {exit !(p < t)}' ||
+        fail "sound recorded after $2 (peak $peak)"
+}
+
+# [SECTION] State file
+
+field() { awk -F'|' -v n="$1" '{print $(n + 1)}' "$state"; }
+state_written() { [ -s "$state" ]; }
+
+expect_state_written() {
+    wait_until 10 state_written || fail "$1 wrote no state file"
+    grep -Eq "^(-?[0-9]+\\|){$STATE_NUMBERS}\$" "$state" ||
+        fail "$1: state file is not $STATE_NUMBERS |-terminated numbers: $(cat "$state")"
+}
+
+expect_levels() {
+    [ "$(field $FIELD_SFX_LEVEL)" = "$LEVEL_NORMAL" ] && [ "$(field $FIELD_MUSIC_LEVEL)" = "$LEVEL_OFF" ] ||
+        fail "$1: effects/music levels $(field $FIELD_SFX_LEVEL)/$(field $FIELD_MUSIC_LEVEL)," \
+            "expected $LEVEL_NORMAL/$LEVEL_OFF"
+}
+
+# [SECTION] Play screen
+
+# The player's position into $px, $py ("none" when not found) and the mirror fronts into
+# $work/mirrors.txt ("X Y ANGLE PIXELS" per line).
+player_at() {
+    grab "$work/scene.png" || return 1
+    convert "$work/scene.png" ppm:- | "$build/fixture_e2e_scene" >"$work/scene.txt" || return 1
+    read -r _ px py < <(grep '^player' "$work/scene.txt")
+    grep '^mirror' "$work/scene.txt" | cut -d' ' -f2- >"$work/mirrors.txt" || true
+}
+
+# The mirror front nearest to ($1, $2): "X Y ANGLE" (empty when there is none).
+nearest_mirror() {
+    awk -v x="$1" -v y="$2" '{d = ($1 - x) ^ 2 + ($2 - y) ^ 2; if (n == 0 || d < best)
+        {best = d; line = $1 " " $2 " " $3; n = 1}} END {print line}' "$work/mirrors.txt"
+}
+
+# $1 and $2 are within $3 pixels of each other.
+near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
+
+# The player walks with the fire key held, first across to the nearest mirror's column, then
+# up or down towards it: within reach of a mirror it stops and the held keys turn that mirror.
+# Leaves the fire key and the last direction key held; the direction key is in $turn_key.
+walk_to_mirror() {
+    player_at && [ "$px" != none ] || fail "no player on the play screen"
+    local target
+    target=$(nearest_mirror "$px" "$py")
+    [ -n "$target" ] || fail "no mirror on the play screen"
+    local mx my
+    read -r mx my _ <<<"$target"
+    echo "player at $px,$py; walking to the mirror at $mx,$my"
+    xdotool keydown space
+    local step last_x
+    for step in $(seq 40); do
+        near "$px" "$mx" 16 && break
+        last_x=$px
+        if [ "$px" -lt "$mx" ]; then key Right 0.05; else key Left 0.05; fi
+        player_at
+        [ "$px" != none ] || fail "the player vanished while walking"
+        near "$px" "$last_x" 1 && break  # stopped: a mirror is within reach
+    done
+    turn_key=Down
+    [ "$my" -lt "$py" ] && turn_key=Up
+    xdotool keydown "$turn_key"
+    local last_y=-1000
+    for step in $(seq 40); do
+        sleep 0.15
+        player_at
+        near "$py" "$last_y" 1 && break
+        last_y=$py
+    done
+    near "$py" "$last_y" 1 || fail "the player never stopped walking"
+}
+
+angle_change() {
+    awk -v a="$1" -v b="$2" 'BEGIN {d = a - b; if (d < 0) d = -d; if (d > 90) d = 180 - d; print d}'
+}
+
+# With fire and a direction held next to a mirror, the player stays put and the mirror nearest
+# to it turns: the long axis of its front changes direction between screenshots.
+expect_mirror_turning() {
+    local x0=$px y0=$py first second mx my
+    first=$(nearest_mirror "$px" "$py")
+    read -r mx my _ <<<"$first"
+    near "$mx" "$x0" "$MIRROR_REACH" && near "$my" "$y0" "$MIRROR_REACH" ||
+        fail "the player ($x0,$y0) stopped with no mirror in reach (nearest: $first)"
+    sleep 0.5
+    player_at
+    second=$(nearest_mirror "$px" "$py")
+    near "$px" "$x0" 6 && near "$py" "$y0" 6 || fail "the player moved while turning a mirror"
+    local turned
+    turned=$(angle_change "$(cut -d' ' -f3 <<<"$first")" "$(cut -d' ' -f3 <<<"$second")")
+    echo "mirror $first -> $second: turned $turned degrees"
+    awk -v t="$turned" 'BEGIN {exit !(t >= 5)}' || fail "the mirror next to the player did not turn"
+}
+
+# [SECTION] Launch
+
+start_game() {
+    printf '[general]\ndrivers=wave\n[wave]\nfile=%s\n' "$recording" >"$work/alsoft.conf"
+    env -u ALSOFT_DRIVERS ALSOFT_CONF="$work/alsoft.conf" "$bin" >"$work/out.txt" 2>"$work/err.txt" &
+    game=$!
+    pids+=("$game")
+}
+
+# The loader needs only a few dozen updates, so the game is held with SIGSTOP around each
+# screenshot until one shows the spinner.
+capture_loading() {
+    local end=$(($(date +%s) + 30)) seen=0
+    while [ "$seen" -eq 0 ] && [ "$(date +%s)" -lt "$end" ]; do
+        kill -STOP "$game"
+        if grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$LOADING_BLUE")" -ge 100 ]; then
+            seen=1
+            stage loading
+        fi
+        kill -CONT "$game"
+        sleep 0.03
+    done
+    [ "$seen" -eq 1 ] || fail "no screenshot showed the loading screen"
+}
+
+status_lines_on_stdout() {
+    local line
+    for line in "opening openal device" "Settings Loaded" "Badges Loaded" "Highscores Loaded"; do
+        grep -qx "$line" "$work/out.txt" || return 1
+    done
+}
+
+# After a window switch the image bank is reloaded for the new size: wait for the loader to
+# come and go before pressing anything.
+wait_reloaded() {
+    wait_until 5 shows "$LOADING_BLUE" 100 || true
+    wait_until 30 hides "$LOADING_BLUE" 100 || fail "the loader never finished after $1"
+    sleep 0.3
+    hides "$LOADING_BLUE" 100 || fail "the loader came back after $1"
+}
+
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+cd "$work"
+"$build/fixture_e2e_state" "$SEEDED_LAST" >/dev/null 2>&1 || fail "could not write the starting state"
+
+# The window manager gives the fullscreen window its focus and lets the window be minimised.
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=("$!")
+wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "openbox did not start"
+sleep 0.5
+
+# 1. Launch: loading screen, then the title menu; status lines on standard output.
+start_game
+wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no focused 640x480 game window"
+capture_loading
+wait_until 20 shows "$MENU_HEADING" || fail "the title menu never showed"
+stage menu
+wait_until 5 status_lines_on_stdout || fail "start-up status lines missing from standard output"
+grep -qi error "$work/out.txt" && fail "error lines on standard output"
+cp "$artifacts/$(printf '%02d' "$stage_no")-menu.png" "$work/menu.png"
+
+# 2. Options: open from the hub; every tick is heard at Loud.
+rm -f "$state"
+key Left
+key space
+wait_until 10 hides "$MENU_HEADING" || fail "the options box did not open"
+sleep 1.5  # the box slides in over 30 updates and ignores keys until it is up
+stage options
+start=$(mark)
+key Down  # the effects row
+expect_sound_since "$start" "moving in the options box"
+
+# Effects: Loud -> Normal -> Quiet -> OFF; at OFF nothing more is heard.
+key space
+key space 1
+start=$(mark)
+key space  # OFF (its own tick is silent)
+key Down   # the music row
+sleep 0.5
+expect_silence_since "$start" "setting effects OFF"
+
+# Music: Loud -> Normal -> Quiet -> OFF; then effects back on, heard again: Loud, then Normal.
+key space
+key space
+key space
+key Up
+start=$(mark)
+key space  # effects Loud
+expect_sound_since "$start" "setting effects back to Loud"
+key space  # effects Normal
+stage levels
+
+# Fullscreen and back, from the window-mode row.
+key Down
+key Down
+key space
+wait_until 20 focused_window_is 1280 720 || fail "no focused fullscreen window"
+wait_reloaded "going fullscreen"
+stage fullscreen
+key space
+wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no focused window after fullscreen"
+wait_reloaded "going back to a window"
+stage windowed
+[ -f "$state" ] && fail "the state was saved before the options box closed"
+
+# Close on the back gear (cursor up to row 0): the state is saved with the new levels.
+key Up
+key Up
+key Up
+key space
+expect_state_written "closing the options box"
+expect_levels "closing the options box"
+wait_until 10 shows "$MENU_HEADING" || fail "the menu did not come back after the options box"
+stage menu-again
+sleep 1  # the box slides out over 30 updates, and the menu ignores keys until it is gone
+
+# 3. A Normal game: focus back on the wheel (Normal is selected), start; the caption shows.
+key Right 0.1
+start=$(mark)
+key space 0.05
+wait_until 20 caption_shown || fail "no level caption after starting a Normal game"
+stage caption
+expect_sound_since "$start" "starting a game"
+wait_until 20 caption_gone || fail "the caption never made way for the board"
+stage play
+
+# 4. Walk to a mirror and turn it; the turning is heard (effects at Normal).
+start=$(mark)
+walk_to_mirror
+expect_mirror_turning
+stage turn
+xdotool keyup "$turn_key"
+xdotool keyup space
+expect_sound_since "$start" "turning a mirror"
+
+# 5. Pause (heard), resume.
+sleep 0.3
+start=$(mark)
+key Escape
+wait_until 10 shows "$PAUSE_RING" "$MIN_RING_PIXELS" || fail "Escape did not pause the game"
+stage pause
+expect_sound_since "$start" "pausing"
+key Escape
+wait_until 10 hides "$PAUSE_RING" "$MIN_RING_PIXELS" || fail "Escape did not resume the game"
+sleep 0.3
+stage resumed
+
+# 6. Focus lost (minimised: the game suspends and saves) and regained: back paused.
+rm -f "$state"
+xdotool windowminimize --sync "$wid"
+expect_state_written "losing the focus"
+expect_levels "losing the focus"
+xdotool windowactivate --sync "$wid"
+wait_until 10 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "the window did not get the focus back"
+wait_until 10 shows "$PAUSE_RING" "$MIN_RING_PIXELS" || fail "the game did not come back paused"
+stage refocused-paused
+
+# 7. Quit from the pause menu: game over, then the menu with the run's score filed.
+rm -f "$state"
+key Up  # cursor on quit
+key space 0.05
+wait_until 10 shows "$GAME_OVER_WORDS" || fail "no game-over words after quitting"
+stage game-over
+wait_until 20 shows "$MENU_HEADING" || fail "the menu did not return after the game over"
+stage menu-after-game
+expect_state_written "returning to the menu"
+score=$(field "$FIELD_NORMAL_LAST")
+[ "$score" -ge 0 ] || fail "negative score $score filed"
+for place in 1 2 3 4 5 6 7 8 9; do
+    expected=$((SEEDED_LAST + place - 1))
+    [ "$(field $((FIELD_NORMAL_LAST + 2 * place)))" = "$expected" ] ||
+        fail "Normal's last list was not pushed down by the new score: $(cat "$state")"
+done
+expect_levels "returning to the menu"
+
+# 8. F4 ends the game at once with status 0 and saves nothing.
+cp "$state" "$work/state-before-f4"
+key F4 0.1
+wait_until 10 eval '! alive' || fail "F4 did not end the game"
+status=0
+wait "$game" || status=$?
+[ "$status" -eq 0 ] || fail "F4 ended the game with status $status"
+cmp -s "$state" "$work/state-before-f4" || fail "F4 changed the state file"
+grep -q "Runtime Error" "$work/out.txt" "$work/err.txt" && fail "a runtime error was reported"
+
+echo "PASS: $stage_no stages, score $score filed at the head of Normal's last list; screenshots in $artifacts"
