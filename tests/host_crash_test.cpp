@@ -16,7 +16,9 @@
 namespace {
 
 TEST(HostCrashSafety, KilledWhileSavingLeavesTheOldOrTheNewState) {
-    char pattern[] = "/tmp/host_crash_XXXXXX";
+    // A killed process loses nothing from the page cache, so a memory file system shows the
+    // same outcomes as a disk, without waiting for the disk's syncs.
+    char pattern[] = "/dev/shm/host_crash_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern));
     const std::string dir = pattern;
     const std::string statePath = dir + "/.vantorstate";
