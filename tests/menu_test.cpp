@@ -92,12 +92,17 @@ TEST_F(MenuTest, FireOnTheWheelStartsAGameAtTheChosenDifficulty) {
     EXPECT_EQ(1, app->m_ControlStyle) << "started from a game pad";
 }
 
+// The death test re-runs the whole test in a fresh process (threadsafe style), so the audio
+// device's threads are real there and the exit is checked like any program end.
 TEST_F(MenuTest, BackEndsTheProgramAtOnceWithStatusZero) {
-    VxHeadlessGame::ChildResult r = VxHeadlessGame::RunInChild([&] {
-        host->KeyDown(KEY_ESCAPE);
-        host->Step();
-    });
-    EXPECT_EQ(0, r.status);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::filesystem::remove_all(dir);  // the child never reaches TearDown
+            host->KeyDown(KEY_ESCAPE);
+            host->Step();
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MenuTest, BackWithTheCreditsOpenOnlyClosesThem) {
