@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour of the project: plain | asan | stress. Prints the build dir.
+# Configures and builds one flavour of the project: plain | asan | stress | fuzz. Prints the
+# build dir. The fuzz flavour (clang, libFuzzer targets) builds only its targets and the data.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-plain}
@@ -8,9 +9,13 @@ case "$flavour" in
   plain)  opts=() ;;
   asan)   opts=(-DLUMA_SANITIZE=ON -DLUMA_BENCH=OFF) ;;
   stress) opts=(-DLUMA_GC_STRESS=ON -DLUMA_BENCH=OFF) ;;
+  fuzz)   opts=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DLUMA_FUZZ=ON
+                -DLUMA_TESTS=OFF -DLUMA_BENCH=OFF) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${opts[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs" >&2
+targets=()
+[ "$flavour" = fuzz ] && targets=(--target luma_fuzz)
+cmake --build "$dir" -j "$jobs" "${targets[@]}" >&2
 echo "$dir"

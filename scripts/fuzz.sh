@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the fuzz flavour and runs every loader's fuzz target for the given number of seconds
+# each (default 30) under AddressSanitizer + UBSan; fails on the first crash, leak or UB.
+#   scripts/fuzz.sh        the short run of the test command
+#   scripts/fuzz.sh 600    a longer local run (corpora grow across runs in the build dir)
+# Seeds: a few tiny committed inputs (fuzz/corpus/) and small files of the generated data/.
+# A failing input is kept as build/fuzz/fuzz-crashes/<target>-crash-<hash>; replay it with
+#   build/fuzz/fuzz_<target> <file>
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-30}
+dir=$("$root/scripts/build.sh" fuzz)
+data="$dir/data"
+export ALSOFT_DRIVERS=null
+export UBSAN_OPTIONS=print_stacktrace=1
+
+# Copies the seeds of target $1 (files given after it) into its corpus directory.
+seed() {
+  local corpus="$dir/fuzz-corpus/$1"
+  shift
+  mkdir -p "$corpus"
+  cp "$@" "$corpus/"
+}
+# The first 8 KiB of a tune: its three header pages and one page of sound.
+seed_head() {
+  mkdir -p "$dir/fuzz-corpus/$1"
+  head -c 8192 "$2" >"$dir/fuzz-corpus/$1/head-$(basename "$2")"
+}
+
+seed string "$root"/fuzz/corpus/string/* "$root"/fuzz/corpus/savestate/*
+seed savestate "$root"/fuzz/corpus/savestate/*
+seed wav "$data/sfx/099.wav" "$data/sfx/003.wav"
+seed_head ogg "$data/sfx/fish.ogg"
+seed_head ogg "$data/sfx/Breaded.ogg"
+seed png "$data/common/dpad.png" "$data/common/icons.png" "$data/common/light.png"
+
+mkdir -p "$dir/fuzz-crashes"
+for target in string savestate wav ogg png; do
+  echo "=== fuzz_$target: ${seconds} s ==="
+  # The game's collector keeps each load's garbage until a later step, which libFuzzer's
+  # per-input leak check would scan the whole heap for at every input; leaks are still reported
+  # when the run ends.
+  leaks=()
+  [ "$target" = savestate ] && leaks=(-detect_leaks=0)
+  # -close_fd_mask=1: the game's log lines on standard output are dropped.
+  "$dir/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$dir/fuzz-crashes/$target-" \
+    "${leaks[@]}" "$dir/fuzz-corpus/$target"
+done
+echo "No fuzz target failed."
