@@ -13,4 +13,5 @@ for flavour in plain asan stress; do
   [ "$flavour" = plain ] || label=(-LE e2e)
   (cd "$dir" && ctest --output-on-failure -j "$jobs" "${label[@]}")
 done
+"$root/scripts/fuzz.sh" 30
 echo "All tests passed."
