@@ -25,7 +25,9 @@ constexpr int ROW_WINDOW = 3;
 constexpr int ROW_LEFT_STICK = 4;
 constexpr int ROW_RIGHT_STICK = 5;
 constexpr int ROW_LAST = ROW_RIGHT_STICK;
-constexpr int LEVELS = 4;  // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
+constexpr int LEVELS = 4;                                       // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
+constexpr int SETTING_LEFT_STICK_Y = c_MyApp::SETTING_STICK_Y;  // 1 = not flipped
+constexpr int SETTING_RIGHT_STICK_Y = c_MyApp::SETTING_STICK_Y + 1;
 constexpr int WINDOWED_WIDTH = 640;
 constexpr int WINDOWED_HEIGHT = 480;
 
@@ -109,9 +111,9 @@ String RowText(c_MyApp& app, int row) {
         case ROW_WINDOW:
             return app.m_Fullscreen != 0 ? "Windowed" : "Fullscreen";
         case ROW_LEFT_STICK:
-            return StickText("Left", app.m_Settings[c_MyApp::SETTING_STICK_Y]);
+            return StickText("Left", app.m_Settings[SETTING_LEFT_STICK_Y]);
         default:
-            return StickText("Right", app.m_Settings[c_MyApp::SETTING_STICK_Y + 1]);
+            return StickText("Right", app.m_Settings[SETTING_RIGHT_STICK_Y]);
     }
 }
 
@@ -146,9 +148,9 @@ void ChangeRow(c_MyApp& app, int row) {
     } else if (row == ROW_WINDOW) {
         app.p_FullscreenFlip();
     } else if (row == ROW_LEFT_STICK) {
-        ToggleStick(app, c_MyApp::SETTING_STICK_Y);
+        ToggleStick(app, SETTING_LEFT_STICK_Y);
     } else if (row == ROW_RIGHT_STICK) {
-        ToggleStick(app, c_MyApp::SETTING_STICK_Y + 1);
+        ToggleStick(app, SETTING_RIGHT_STICK_Y);
     }
 }
 
