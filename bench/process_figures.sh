@@ -1,0 +1,140 @@
+#!/bin/bash
+# Process figures of the real game under Xvfb, each printed next to its budget with the ratio:
+# time from launch to a visible window and to the title menu on screen, CPU share of one core
+# over 15 s in the title menu, in play and while suspended (focus moved to the root window),
+# and peak RSS. CPU comes from /proc/<pid>/stat (utime + stime of every thread, Mesa's llvmpipe
+# workers included), peak RSS from VmHWM in /proc/<pid>/status.
+#
+#   bench/process_figures.sh <build-dir>      (takes about a minute; starts its own xvfb-run)
+set -u
+
+if [ -z "${LUMA_FIGURES_IN_XVFB:-}" ]; then
+    exec env LUMA_FIGURES_IN_XVFB=1 xvfb-run -a -s '-screen 0 1280x720x24 -nolisten tcp' \
+        "$0" "$@"
+fi
+
+BUILD=$(cd "${1:?build directory}" && pwd) || exit 1
+MEASURE_SECONDS=${LUMA_MEASURE_SECONDS:-15}
+MENU_COLOUR="#FFC864"  # the title menu's best-list heading, shown only by the menu
+CLK_TCK=$(getconf CLK_TCK)
+WORK=$(mktemp -d /tmp/luma_figures_XXXXXX)
+GAME_PID=""
+
+cleanup() {
+    if [ -n "$GAME_PID" ]; then
+        kill "$GAME_PID" 2>/dev/null
+        wait "$GAME_PID" 2>/dev/null
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $1"
+    [ -f "$WORK/out.txt" ] && cat "$WORK/out.txt"
+    exit 1
+}
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+
+# One figure: name, value, unit, budget (empty: none) and how the budget reads.
+report() {
+    local name=$1 value=$2 unit=$3 budget=$4 reads=$5
+    if [ -z "$budget" ]; then
+        printf '%-34s %9s %-3s  budget %-12s\n' "$name" "$value" "$unit" "-"
+        return
+    fi
+    awk -v n="$name" -v v="$value" -v u="$unit" -v b="$budget" -v r="$reads" 'BEGIN {
+        printf "%-34s %9s %-3s  budget %-12s ratio %.2f %s\n", n, v, u, r, v / b,
+            (v <= b) ? "ok" : "OVER"
+    }'
+}
+
+# [SECTION] Watching the process
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
+
+# Percent of one core the game used over MEASURE_SECONDS.
+cpu_share() {
+    local t0 c0 t1 c1
+    t0=$(now)
+    c0=$(cpu_ticks)
+    sleep "$MEASURE_SECONDS"
+    c1=$(cpu_ticks)
+    t1=$(now)
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while it was measured"
+    awk -v c="$((c1 - c0))" -v hz="$CLK_TCK" -v t0="$t0" -v t1="$t1" \
+        'BEGIN { printf "%.2f", 100 * c / hz / (t1 - t0) }'
+}
+
+peak_rss_mb() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$GAME_PID/status"; }
+
+menu_on_screen() {
+    import -window "$WID" "$WORK/shot.png" 2>/dev/null &&
+        convert "$WORK/shot.png" -format %c histogram:info:- | grep -qi "$MENU_COLOUR"
+}
+
+# Polls until the menu is (or, with "not", is no longer) on screen, for at most $1 seconds.
+wait_menu() {
+    local end=$(($(date +%s) + $1))
+    while [ "$(date +%s)" -le "$end" ]; do
+        if [ "${2:-}" = not ]; then menu_on_screen || return 0; else menu_on_screen && return 0; fi
+        sleep 0.05
+    done
+    return 1
+}
+
+key() {
+    xdotool keydown "$1"
+    sleep 0.12
+    xdotool keyup "$1"
+}
+
+# [SECTION] Launch: window and menu
+
+cd "$WORK" || exit 1
+LAUNCH=$(now)
+ALSOFT_DRIVERS=null "$BUILD/lumaphase" >"$WORK/out.txt" 2>&1 &
+GAME_PID=$!
+
+WID=""
+until WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1) &&
+    [ -n "$WID" ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
+    [ "$(elapsed "$LAUNCH" "$(now)" | cut -d. -f1)" -lt 30 ] || fail "no visible window in 30 s"
+done
+WINDOW_AT=$(elapsed "$LAUNCH" "$(now)")
+
+wait_menu 30 || fail "the title menu never showed"
+MENU_AT=$(elapsed "$LAUNCH" "$(now)")
+
+# [SECTION] CPU in the menu, in play and suspended
+
+sleep 1  # the menu's intro slide
+MENU_CPU=$(cpu_share)
+
+key space  # the wheel has focus: starts a Normal game
+wait_menu 10 not || fail "the game did not start"
+PLAY_CPU=$(cpu_share)
+
+rm -f "$WORK/.vantorstate"
+ROOT=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+xdotool windowfocus --sync "$ROOT"
+for _ in $(seq 50); do [ -s "$WORK/.vantorstate" ] && break; sleep 0.1; done
+[ -s "$WORK/.vantorstate" ] || fail "moving the focus away did not suspend the game"
+sleep 1
+SUSPENDED_CPU=$(cpu_share)
+PEAK_RSS=$(peak_rss_mb)
+
+# [SECTION] Report
+
+echo "Process figures ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg);" \
+    "CPU over ${MEASURE_SECONDS} s from /proc/<pid>/stat)"
+report "launch to visible window" "$WINDOW_AT" s 0.30 "<= 0.30 s"
+report "launch to title menu on screen" "$MENU_AT" s "" ""
+report "CPU in the title menu" "$MENU_CPU" % 5 "<= 5 %"
+report "CPU in play" "$PLAY_CPU" % "" ""
+report "CPU while suspended" "$SUSPENDED_CPU" % 0.5 "~0 (<= 0.5 %)"
+report "peak RSS (VmHWM)" "$PEAK_RSS" MB 100 "<= 100 MB"
+exit 0
