@@ -50,6 +50,7 @@ WINDOW_H=480
 pids=()
 game=""
 wid=""
+geometry=""
 stage_no=0
 previous_shot=""
 
@@ -62,6 +63,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -n "$geometry" ] && grab "$artifacts/failure.png" && echo "  screen: $artifacts/failure.png" >&2
     [ -f "$work/out.txt" ] && sed 's/^/  game stdout: /' "$work/out.txt" >&2
     [ -f "$work/err.txt" ] && sed 's/^/  game stderr: /' "$work/err.txt" >&2
     exit 1
@@ -90,14 +92,17 @@ alive() { kill -0 "$game" 2>/dev/null; }
 
 # [SECTION] Window and screenshots
 
-# The game's viewable window of the given size that has the focus, into $wid.
+# The game's viewable window of the given size that has the focus, into $wid, and its area of
+# the screen into $geometry.
 focused_window_is() {
-    local w size
+    local w info
     for w in $(xdotool search --pid "$game" 2>/dev/null); do
-        size=$(xwininfo -id "$w" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2}
-            /Map State:/{m=$3} END{print w "x" h, m}')
-        if [ "$size" = "$1x$2 IsViewable" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; then
+        info=$(xwininfo -id "$w" 2>/dev/null | awk '/Absolute upper-left X:/{x=$4}
+            /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} /Map State:/{m=$3}
+            END{print m, w "x" h, w "x" h "+" x "+" y}')
+        if [ "${info% *}" = "IsViewable $1x$2" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; then
             wid=$w
+            geometry=${info##* }
             return 0
         fi
     done
@@ -105,13 +110,7 @@ focused_window_is() {
 }
 
 # The window's area of the screen, into $1.
-grab() {
-    local geometry
-    geometry=$(xwininfo -id "$wid" 2>/dev/null | awk '/Absolute upper-left X:/{x=$4}
-        /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w "x" h "+" x "+" y}')
-    import -window root "$work/root.png" 2>/dev/null &&
-        convert "$work/root.png" -crop "$geometry" +repage "$1"
-}
+grab() { import -window root -crop "$geometry" +repage "$1" 2>/dev/null; }
 
 # Pixels of exactly colour $2 in image $1.
 colour_count() {
@@ -122,23 +121,24 @@ colour_count() {
 shows() { grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$1")" -ge "${2:-1}" ]; }
 hides() { grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$1")" -lt "${2:-1}" ]; }
 
+# Keeps the screenshot that showed the caption in $work/caption.png: it slides away quickly.
 caption_shown() {
-    grab "$work/now.png" || return 1
+    grab "$work/caption.png" || return 1
     local white
-    white=$(convert "$work/now.png" -crop 240x120+200+160 +repage -format %c histogram:info:- |
+    white=$(convert "$work/caption.png" -crop 240x120+200+160 +repage -format %c histogram:info:- |
         awk '/#FFFFFF/ {n += $1} END {print n + 0}')
     [ "$white" -ge "$MIN_CAPTION_WHITE" ]
 }
 caption_gone() { ! caption_shown && player_at && [ "$px" != none ]; }
 
-# A stage: the game still runs, and its screenshot is kept, is not blank and differs from the
-# previous stage's.
+# A stage: the game still runs, and its screenshot (taken now, or the file $2) is kept, is not
+# blank and differs from the previous stage's.
 stage() {
     alive || fail "the game ended before stage '$1'"
     stage_no=$((stage_no + 1))
     local shot
     shot=$artifacts/$(printf '%02d' "$stage_no")-$1.png
-    grab "$shot" || fail "stage '$1': no screenshot"
+    if [ -n "${2:-}" ]; then cp "$2" "$shot"; else grab "$shot" || fail "stage '$1': no screenshot"; fi
     local colours
     colours=$(identify -format %k "$shot")
     [ "$colours" -ge "$MIN_COLOURS" ] || fail "stage '$1': blank screenshot ($colours colours)"
@@ -150,7 +150,7 @@ stage() {
             fail "stage '$1': screenshot same as the previous stage's ($changed pixels differ)"
     fi
     previous_shot=$shot
-    echo "stage $stage_no: $1"
+    echo "stage $stage_no: $1 (${SECONDS}s)"
 }
 
 # [SECTION] Recording
@@ -280,12 +280,12 @@ capture_loading() {
         kill -STOP "$game"
         if grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$LOADING_BLUE")" -ge 100 ]; then
             seen=1
-            stage loading
         fi
         kill -CONT "$game"
         sleep 0.03
     done
     [ "$seen" -eq 1 ] || fail "no screenshot showed the loading screen"
+    stage loading "$work/now.png"
 }
 
 status_lines_on_stdout() {
@@ -385,7 +385,7 @@ key Right 0.1
 start=$(mark)
 key space 0.05
 wait_until 20 caption_shown || fail "no level caption after starting a Normal game"
-stage caption
+stage caption "$work/caption.png"
 expect_sound_since "$start" "starting a game"
 wait_until 20 caption_gone || fail "the caption never made way for the board"
 stage play
