@@ -3,7 +3,8 @@
 # each (default 30) under AddressSanitizer + UBSan; fails on the first crash, leak or UB.
 #   scripts/fuzz.sh        the short run of the test command
 #   scripts/fuzz.sh 600    a longer local run (corpora grow across runs in the build dir)
-# Seeds: a few tiny committed inputs (fuzz/corpus/) and small files of the generated data/.
+# Seeds: a few tiny committed inputs (fuzz/corpus/), small files of the generated data/ and the
+# inputs that once failed (fuzz/regressions/<target>/, replayed by tests/fuzz_regression_test).
 # A failing input is kept as build/fuzz/fuzz-crashes/<target>-crash-<hash>; replay it with
 #   build/fuzz/fuzz_<target> <file>
 set -euo pipefail
@@ -33,6 +34,9 @@ seed wav "$data/sfx/099.wav" "$data/sfx/003.wav"
 seed_head ogg "$data/sfx/fish.ogg"
 seed_head ogg "$data/sfx/Breaded.ogg"
 seed png "$data/common/dpad.png" "$data/common/icons.png" "$data/common/light.png"
+for target in "$root"/fuzz/regressions/*/; do
+  seed "$(basename "$target")" "$target"*  # every input a target once failed on
+done
 
 mkdir -p "$dir/fuzz-crashes"
 for target in string savestate wav ogg png; do

@@ -1,0 +1,48 @@
+// Inputs a fuzz target once failed on, kept in fuzz/regressions/<target>/ and replayed through
+// the same loader in every build: each must be refused or decoded cleanly. The sanitizer build
+// also checks that nothing leaks (one of these once left a decoder block behind).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio/audio_decode.h"
+#include "audio_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path RegressionDir(const char* target) {
+    return fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "regressions" / target;
+}
+
+Bytes ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Damaged Ogg streams that crashed, leaked or hit undefined behaviour in the decoder the game
+// used before: a rejected setup header that lost a block, a comment list whose allocation
+// failed and was then read, and a header read past the end of a packet.
+TEST(FuzzRegression, DamagedOggStreamsAreRefused) {
+    const std::vector<std::string> names = {"leaked-setup-block.ogg", "null-comment-list.ogg",
+                                            "negative-shift.ogg"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Bytes bytes = ReadBytes(RegressionDir("ogg") / name);
+        ASSERT_FALSE(bytes.empty());
+        FILE* f = MemoryFile(bytes);
+        ASSERT_NE(f, nullptr);
+        int length = 0, channels = 0, format = 0, hertz = 0;
+        unsigned char* data = vx_decode_audio(f, "tune.ogg", &length, &channels, &format, &hertz);
+        std::fclose(f);
+        EXPECT_EQ(data, nullptr);
+        std::free(data);
+    }
+}
+
+}  // namespace
