@@ -3,6 +3,7 @@
 // turning the mirror within reach. Objects live in bugs.cpp, the clock in scoring.cpp.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "game/app.h"
 #include "game/play_vars.h"
@@ -56,6 +57,32 @@ double sinDeg(float d) {
 }
 double cosDeg(float d) {
     return std::cos(d * D2R);
+}
+
+// The bugs and targets of one trace sorted by x. Objects do not move while the beam is traced,
+// so each beam step examines only the records within reach of its x instead of all 51.
+constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;  // x distance searched (one unit of slack)
+struct ObjectsByX {
+    int count = 0;
+    float x[obj::lastRecord + 1];
+    int record[obj::lastRecord + 1];
+};
+ObjectsByX beamObjects;
+static_assert(obj::lastRecord < 64, "a beam step keeps the records it meets in 64 bits");
+
+void IndexBeamObjects(const float* objects) {
+    beamObjects.count = 0;
+    for (int i = 0; i <= obj::lastRecord; ++i) {
+        const float* o = objects + i * obj::stride;
+        if (o[obj::kind] != obj::kindBug && o[obj::kind] != obj::kindTarget) continue;
+        int at = beamObjects.count++;
+        for (; at > 0 && beamObjects.x[at - 1] > o[obj::x]; --at) {
+            beamObjects.x[at] = beamObjects.x[at - 1];
+            beamObjects.record[at] = beamObjects.record[at - 1];
+        }
+        beamObjects.x[at] = o[obj::x];
+        beamObjects.record[at] = i;
+    }
 }
 
 }  // namespace
@@ -140,6 +167,7 @@ int c_MyApp::p_TraceBeam(BeamCursor& b) {
     p_Alpha(BEAM_ALPHA);
     drawBlend = 1;
     m_BeamSteps = 0;
+    IndexBeamObjects(m_Objects.Data());
     while (m_BeamSteps < BEAM_MAX_STEPS) {
         b.x += b.stepX;
         b.y -= b.stepY;
@@ -160,11 +188,21 @@ void c_MyApp::p_BeamPulse(const BeamCursor& b) {
     p_Rect(b.x - 3, b.y - 3, 7, 7);
 }
 
+// The records within reach of this step are found first, then met in record order.
 void c_MyApp::p_BeamObjects(BeamCursor& b) {
-    for (int i = 0; i <= obj::lastRecord; ++i) {
+    const float* begin = beamObjects.x;
+    const float* end = begin + beamObjects.count;
+    uint64_t met = 0;
+    for (const float* x = std::lower_bound(begin, end, b.x - OBJECT_WINDOW);
+         x != end && *x <= b.x + OBJECT_WINDOW; ++x) {
+        const int i = beamObjects.record[x - begin];
+        const float* o = p_ObjRec(i);
+        if (std::fabs(b.x - o[obj::x]) < OBJECT_HIT && std::fabs(b.y - o[obj::y]) < OBJECT_HIT)
+            met |= uint64_t{1} << i;
+    }
+    for (int i = 0; met != 0; ++i, met >>= 1) {
+        if ((met & 1) == 0) continue;
         float* o = p_ObjRec(i);
-        if (std::fabs(b.x - o[obj::x]) >= OBJECT_HIT || std::fabs(b.y - o[obj::y]) >= OBJECT_HIT)
-            continue;
         if (o[obj::kind] == obj::kindBug) {
             p_ZapBug(o);
         } else if (o[obj::kind] == obj::kindTarget) {
