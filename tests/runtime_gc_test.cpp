@@ -3,6 +3,7 @@
 // size-class cache, external bytes, shared empty arrays and element lifetimes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <vector>
@@ -171,6 +172,7 @@ TEST_P(RandomGraph, ReachableSurvivesAndGarbageIsDestroyedOnce) {
         if (step % 2) gc_destroy_garbage();
         std::set<Node*> live = Reachable(delegate);
         pool_.assign(live.begin(), live.end());
+        std::sort(pool_.begin(), pool_.end(), [](Node* a, Node* b) { return a->id < b->id; });
         for (Node* n : pool_) ASSERT_EQ(g_destroyed[n->id], 0) << "reachable node destroyed";
     }
     FullCycle(delegate);
@@ -186,7 +188,7 @@ TEST_P(RandomGraph, ReachableSurvivesAndGarbageIsDestroyedOnce) {
         garbage += !live;
     }
     EXPECT_GT(garbage, 1000);
-    EXPECT_GT(liveIds.size(), 10u);
+    EXPECT_GT(liveIds.size(), 100u);
 }
 
 INSTANTIATE_TEST_SUITE_P(IncrementalAndStress, RandomGraph, ::testing::Values(false, true));
