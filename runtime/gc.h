@@ -53,13 +53,19 @@ void gc_object_free(gc_object* p);
 void gc_ext_malloced(int bytes);
 
 // [SECTION] Marking (null and permanent blocks are ignored)
-void gc_mark(gc_object* p);    // immediate: white -> marked list, then p->mark()
-void gc_mark_q(gc_object* p);  // queue: white -> queued list (grey)
-void gc_mark();                // queue-mark every registered root
-void gc_mark_queued(int limit);
-void gc_sweep();
-void gc_collect_step(gc_object* delegate);  // one collector step (finishes a cycle in stress mode)
-void gc_init();                             // make the four lists empty; before any allocation
+void gc_mark(gc_object* p);      // immediate: white -> marked list, then p->mark()
+void gc_mark_q(gc_object* p);    // queue: white -> queued list (grey)
+void gc_mark();                  // queue-mark every registered root
+void gc_mark_queued(int limit);  // mark grey objects until gc_marked_bytes reaches limit
+void gc_sweep();                 // only after gc_mark_queued has emptied the queued list
+void gc_init();                  // make the four lists empty; before any allocation
+
+// One collector step, run by the host after every call into the game: immediately mark the
+// delegate, then finish the cycle once 8 MiB (own and external) have been allocated since the
+// last one, else mark incrementally in proportion to the allocation. In stress mode every step
+// finishes a cycle and leaves every reachable object black, so a reference stored without
+// gc_assign loses its object at the next step.
+void gc_collect_step(gc_object* delegate);
 
 // Roots: the address of every global that holds a collectable reference is registered once,
 // with a reader that turns the global's current value into the block to mark.
@@ -86,5 +92,5 @@ constexpr int GC_LIST_QUEUED = 1;
 constexpr int GC_LIST_MARKED = 2;
 constexpr int GC_LIST_FREE = 3;
 void gc_destroy_garbage();    // destroy everything on the free list now, not lazily
-void gc_set_stress(bool on);  // finish a full cycle at every step (default: build option)
+void gc_set_stress(bool on);  // stress mode on or off (default: the LUMA_GC_STRESS build option)
 bool gc_stress();
