@@ -92,15 +92,17 @@ alive() { kill -0 "$game" 2>/dev/null; }
 
 # [SECTION] Window and screenshots
 
-# The game's viewable window of the given size that has the focus, into $wid, and its area of
-# the screen into $geometry.
+# The game's viewable window of the given size ($1 x $2) that has the focus, into $wid, and its
+# area of the screen into $geometry; with $3, only once the window is back at that area (openbox
+# animates a window it restores).
 focused_window_is() {
     local w info
     for w in $(xdotool search --pid "$game" 2>/dev/null); do
         info=$(xwininfo -id "$w" 2>/dev/null | awk '/Absolute upper-left X:/{x=$4}
             /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} /Map State:/{m=$3}
             END{print m, w "x" h, w "x" h "+" x "+" y}')
-        if [ "${info% *}" = "IsViewable $1x$2" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; then
+        if [ "${info% *}" = "IsViewable $1x$2" ] && [ "${info##* }" = "${3:-${info##* }}" ] &&
+            [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; then
             wid=$w
             geometry=${info##* }
             return 0
@@ -130,6 +132,23 @@ caption_shown() {
     [ "$white" -ge "$MIN_CAPTION_WHITE" ]
 }
 caption_gone() { ! caption_shown && player_at && [ "$px" != none ]; }
+
+# The options box has finished sliding in: the white text of its rows fills their area, and the
+# rows (which move 24 pixels an update while the box slides) look the same in two screenshots
+# taken 0.2 s apart.
+OPTION_ROWS_AREA=472x220+84+120
+MIN_OPTION_ROWS_WHITE=2000  # the five rows' text: about 3,200 pixels; the bare menu: about 500
+options_at_rest() {
+    grab "$work/rows1.png" || return 1
+    [ "$(colour_count "$work/rows1.png[$OPTION_ROWS_AREA]" '#FFFFFF')" -ge "$MIN_OPTION_ROWS_WHITE" ] ||
+        return 1
+    sleep 0.2
+    grab "$work/rows2.png" || return 1
+    local changed
+    changed=$(compare -fuzz 10% -metric AE "$work/rows1.png[$OPTION_ROWS_AREA]" \
+        "$work/rows2.png[$OPTION_ROWS_AREA]" null: 2>&1 || true)
+    awk -v c="${changed%% *}" 'BEGIN {exit !(c + 0 < 100)}'
+}
 
 # A stage: the game still runs, and its screenshot (taken now, or the file $2) is kept, is not
 # blank and differs from the previous stage's.
@@ -330,7 +349,7 @@ rm -f "$state"
 key Left
 key space
 wait_until 10 hides "$MENU_HEADING" || fail "the options box did not open"
-sleep 1.5  # the box slides in over 30 updates and ignores keys until it is up
+wait_until 10 options_at_rest || fail "the options box never came to rest"
 stage options
 start=$(mark)
 key Down  # the effects row
@@ -413,11 +432,13 @@ stage resumed
 
 # 6. Focus lost (minimised: the game suspends and saves) and regained: back paused.
 rm -f "$state"
+placed=$geometry
 xdotool windowminimize --sync "$wid"
 expect_state_written "losing the focus"
 expect_levels "losing the focus"
-xdotool windowactivate --sync "$wid"
-wait_until 10 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "the window did not get the focus back"
+xdotool windowactivate --sync "$wid" 2>/dev/null
+wait_until 10 focused_window_is "$WINDOW_W" "$WINDOW_H" "$placed" ||
+    fail "the window did not come back to $placed with the focus"
 wait_until 10 shows "$PAUSE_RING" "$MIN_RING_PIXELS" || fail "the game did not come back paused"
 stage refocused-paused
 
