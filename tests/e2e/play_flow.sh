@@ -5,7 +5,8 @@
 #   OFF heard as silence, fullscreen and back, closing saves the state) -> a Normal game -> level
 #   caption -> the player walks to a mirror and turns it -> pause -> resume -> the window loses
 #   and regains focus (the game comes back paused) -> quit from the pause menu -> game over ->
-#   title menu with the run's score at the head of Normal's last list -> F4 (status 0, no save).
+#   title menu with the run's score at the head of Normal's last list -> F4 (status 0, no save)
+#   -> a new session loads the saved state back without a failed check -> F4.
 # At every stage: the game is still running, a screenshot of the window is kept in
 # $1/e2e-artifacts/play_flow/, is not blank and differs from the previous stage's. The state file
 # must hold 203 numbers each followed by "|" whenever it is written; the start-up status lines
@@ -131,7 +132,8 @@ caption_shown() {
         awk '/#FFFFFF/ {n += $1} END {print n + 0}')
     [ "$white" -ge "$MIN_CAPTION_WHITE" ]
 }
-caption_gone() { ! caption_shown && player_at && [ "$px" != none ]; }
+player_visible() { player_at && [ "$px" != none ]; }  # not under the caption or the pause screen
+caption_gone() { ! caption_shown && player_visible; }
 
 # The options box has finished sliding in: the white text of its rows fills their area, and the
 # rows (which move 24 pixels an update while the box slides) look the same in two screenshots
@@ -148,6 +150,11 @@ options_at_rest() {
     changed=$(compare -fuzz 10% -metric AE "$work/rows1.png[$OPTION_ROWS_AREA]" \
         "$work/rows2.png[$OPTION_ROWS_AREA]" null: 2>&1 || true)
     awk -v c="${changed%% *}" 'BEGIN {exit !(c + 0 < 100)}'
+}
+
+options_gone() {
+    grab "$work/rows1.png" &&
+        [ "$(colour_count "$work/rows1.png[$OPTION_ROWS_AREA]" '#FFFFFF')" -lt $((MIN_OPTION_ROWS_WHITE / 2)) ]
 }
 
 # A stage: the game still runs, and its screenshot (taken now, or the file $2) is kept, is not
@@ -397,10 +404,14 @@ expect_state_written "closing the options box"
 expect_levels "closing the options box"
 wait_until 10 shows "$MENU_HEADING" || fail "the menu did not come back after the options box"
 stage menu-again
-sleep 1  # the box slides out over 30 updates, and the menu ignores keys until it is gone
+wait_until 10 options_gone || fail "the options box did not slide away"
+sleep 0.5  # its last 15 updates of sliding happen below the window; the menu ignores keys until then
 
-# 3. A Normal game: focus back on the wheel (Normal is selected), start; the caption shows.
+# 3. A Normal game: focus back on the wheel (Normal is selected; the move is heard), start; the
+#    caption shows.
+start=$(mark)
 key Right 0.1
+expect_sound_since "$start" "moving to the wheel"
 start=$(mark)
 key space 0.05
 wait_until 20 caption_shown || fail "no level caption after starting a Normal game"
@@ -426,8 +437,7 @@ wait_until 10 shows "$PAUSE_RING" "$MIN_RING_PIXELS" || fail "Escape did not pau
 stage pause
 expect_sound_since "$start" "pausing"
 key Escape
-wait_until 10 hides "$PAUSE_RING" "$MIN_RING_PIXELS" || fail "Escape did not resume the game"
-sleep 0.3
+wait_until 10 player_visible || fail "Escape did not resume the game"
 stage resumed
 
 # 6. Focus lost (minimised: the game suspends and saves) and regained: back paused.
@@ -469,5 +479,17 @@ wait "$game" || status=$?
 [ "$status" -eq 0 ] || fail "F4 ended the game with status $status"
 cmp -s "$state" "$work/state-before-f4" || fail "F4 changed the state file"
 grep -q "Runtime Error" "$work/out.txt" "$work/err.txt" && fail "a runtime error was reported"
+
+# 9. The state this session saved loads back whole in a new session, which F4 ends with status 0.
+start_game
+wait_until 20 status_lines_on_stdout || fail "the saved state did not load back in a new session"
+grep -q "Invalid" "$work/out.txt" && fail "the saved state failed its checks in a new session"
+wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no window in the new session"
+wait_until 20 shows "$MENU_HEADING" || fail "no title menu in the new session"
+key F4 0.1
+wait_until 10 eval '! alive' || fail "F4 did not end the new session"
+status=0
+wait "$game" || status=$?
+[ "$status" -eq 0 ] || fail "F4 ended the new session with status $status"
 
 echo "PASS: $stage_no stages, score $score filed at the head of Normal's last list; screenshots in $artifacts"
