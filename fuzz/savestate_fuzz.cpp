@@ -4,9 +4,9 @@
 // unchanged (nothing a load accepts may be lost by the next save).
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <string>
 
 #include "game/app.h"
 #include "host/headless.h"

@@ -34,8 +34,8 @@ seed wav "$data/sfx/099.wav" "$data/sfx/003.wav"
 seed_head ogg "$data/sfx/fish.ogg"
 seed_head ogg "$data/sfx/Breaded.ogg"
 seed png "$data/common/dpad.png" "$data/common/icons.png" "$data/common/light.png"
-for target in "$root"/fuzz/regressions/*/; do
-  seed "$(basename "$target")" "$target"*  # every input a target once failed on
+for failed in "$root"/fuzz/regressions/*/; do
+  seed "$(basename "$failed")" "$failed"*  # every input a target once failed on
 done
 
 mkdir -p "$dir/fuzz-crashes"
