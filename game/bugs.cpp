@@ -47,10 +47,6 @@ constexpr float SPAWN_CHANCE = 2;  // in 100 updates
 constexpr int SPAWN_RANGE = 64;    // a bug starts 33..64 pixels outside an edge
 constexpr int SPAWN_OUTSIDE = 32;
 
-float rnd() {
-    return vx_random_Rnd();
-}
-
 }  // namespace
 
 // [SECTION] Object pass
@@ -87,7 +83,7 @@ void c_MyApp::p_BugStep(float* o) {
     m_Vars[pv::bugsNow] += 1;
     if (m_Vars[pv::clearTimer] > 0) o[obj::y] += CLEAR_FALL;
     if (o[obj::goalX] > GOAL_WALKING) p_BugWalk(o);
-    if (rnd() * 10 < 2) o[obj::animOffset] = static_cast<float>(p_Rand(0, 5));
+    if (vx_random_Rnd() * 10 < 2) o[obj::animOffset] = static_cast<float>(p_Rand(0, 5));
     if (m_Vars[pv::clearTimer] < 1) {
         p_BugNudgeMirrors(o);
         p_BugMeetsPlayer(o);
@@ -102,15 +98,15 @@ void c_MyApp::p_BugStep(float* o) {
 void c_MyApp::p_BugWalk(float* o) {
     if (o[obj::x] > o[obj::goalX] + GOAL_NEAR) {
         o[obj::facing] = -1;
-        o[obj::x] -= 0.3f * (rnd() + 1);
+        o[obj::x] -= 0.3f * (vx_random_Rnd() + 1);
     } else if (o[obj::x] < o[obj::goalX] - GOAL_NEAR) {
         o[obj::facing] = 1;
-        o[obj::x] += 0.3f * (rnd() + 1);
+        o[obj::x] += 0.3f * (vx_random_Rnd() + 1);
     }
     if (o[obj::y] > o[obj::goalY] + GOAL_NEAR) {
-        o[obj::y] -= 0.3f * (rnd() + 1);
+        o[obj::y] -= 0.3f * (vx_random_Rnd() + 1);
     } else if (o[obj::y] < o[obj::goalY] - GOAL_NEAR) {
-        o[obj::y] += 0.3f * (rnd() + 1);
+        o[obj::y] += 0.3f * (vx_random_Rnd() + 1);
     }
     if (std::fabs(o[obj::x] - o[obj::goalX]) < GOAL_NEAR &&
         std::fabs(o[obj::y] - o[obj::goalY]) < GOAL_NEAR)
@@ -123,7 +119,7 @@ void c_MyApp::p_BugNudgeMirrors(const float* o) {
         float* m = p_MirrorRec(k);
         const float dx = m[rec::x] - o[obj::x];
         const float dy = m[rec::y] - o[obj::y];
-        if (dx * dx + dy * dy < NUDGE_RANGE_SQ) m[rec::facing] += 12 * rnd() - 6;
+        if (dx * dx + dy * dy < NUDGE_RANGE_SQ) m[rec::facing] += 12 * vx_random_Rnd() - 6;
     }
 }
 
@@ -135,10 +131,10 @@ void c_MyApp::p_BugMeetsPlayer(float* o) {
 
 // About once a second a new goal: a random point, or seven times in ten a mirror's centre.
 void c_MyApp::p_BugPickGoal(float* o) {
-    if (rnd() * 60 >= 1) return;
-    o[obj::goalX] = rnd() * (vx_Game_jscrw - 128) + 64;
-    o[obj::goalY] = rnd() * (vx_Game_jscrh - 128) + 64;
-    if (rnd() * 10 < 7) {
+    if (vx_random_Rnd() * 60 >= 1) return;
+    o[obj::goalX] = vx_random_Rnd() * (vx_Game_jscrw - 128) + 64;
+    o[obj::goalY] = vx_random_Rnd() * (vx_Game_jscrh - 128) + 64;
+    if (vx_random_Rnd() * 10 < 7) {
         const float* m = p_MirrorRec(p_Rand(1, static_cast<int>(m_Vars[pv::mirrorCount])));
         o[obj::goalX] = m[rec::x];
         o[obj::goalY] = m[rec::y];
@@ -148,13 +144,13 @@ void c_MyApp::p_BugPickGoal(float* o) {
 // Squashed by the player or zapped by the beam: a dead bug, a sound, a point and debris.
 void c_MyApp::p_KillBug(float* o, int debris) {
     o[obj::kind] = obj::kindDeadBug;
-    const float rate = 0.59999996f * rnd() + 0.7f;
+    const float rate = 0.59999996f * vx_random_Rnd() + 0.7f;
     p_PlaySFX(SND_SQUASH, rate, 1, 0);
     m_Score += SCORE_BUG;
     for (int i = 0; i < debris; ++i) {
-        const float speed = rnd() + 0.5f;
-        const float angle = 360 * rnd();
-        const int colour = static_cast<int>(std::floor(9.99f * rnd()));
+        const float speed = vx_random_Rnd() + 0.5f;
+        const float angle = 360 * vx_random_Rnd();
+        const int colour = static_cast<int>(std::floor(9.99f * vx_random_Rnd()));
         p_ThrowParticle(o[obj::x], o[obj::y], 1, colour, angle, speed);
     }
 }
@@ -183,23 +179,23 @@ void c_MyApp::p_BurstTarget(float* o) {
     o[obj::kind] = obj::kindFree;
     m_Score += SCORE_TARGET;
     for (int j = 0; j < BURST_SPARKS; ++j) {
-        const float speed = 2 * rnd() + 2;
-        const int colour = static_cast<int>(std::floor(1.99f * rnd() + 5));
+        const float speed = 2 * vx_random_Rnd() + 2;
+        const int colour = static_cast<int>(std::floor(1.99f * vx_random_Rnd() + 5));
         p_ThrowParticle(o[obj::x], o[obj::y], 1, colour, BURST_SPARK_ANGLE * j, speed);
     }
-    const float rate = 0.6f * rnd() + 0.75f;
+    const float rate = 0.6f * vx_random_Rnd() + 0.75f;
     p_PlaySFX(SND_BURST, rate, 1, 0);
 }
 
 // The hot beam heats a target by 2 to 4.5 and sometimes sizzles and throws a spark.
 void c_MyApp::p_HeatTarget(float* o) {
-    o[obj::heat] += 2.5f * rnd() + 2;
-    if (rnd() * 10 >= 3) return;
-    const float rate = 0.59999996f * rnd() + 0.7f;
+    o[obj::heat] += 2.5f * vx_random_Rnd() + 2;
+    if (vx_random_Rnd() * 10 >= 3) return;
+    const float rate = 0.59999996f * vx_random_Rnd() + 0.7f;
     p_PlaySFX(SND_SIZZLE, rate, 1, 0);
-    const float speed = 2 * rnd() + 2;
-    const float angle = 360 * rnd();
-    const int colour = static_cast<int>(std::floor(1.99f * rnd() + 5));
+    const float speed = 2 * vx_random_Rnd() + 2;
+    const float angle = 360 * vx_random_Rnd();
+    const int colour = static_cast<int>(std::floor(1.99f * vx_random_Rnd() + 5));
     p_ThrowParticle(o[obj::x], o[obj::y], 1, colour, angle, speed);
 }
 
@@ -213,7 +209,7 @@ int c_MyApp::p_BugLimit() const {
 
 void c_MyApp::p_SpawnBug(int freeRecord) {
     if (freeRecord < 0 || m_Vars[pv::bugsLast] >= p_BugLimit()) return;
-    if (rnd() * 100 >= SPAWN_CHANCE) return;
+    if (vx_random_Rnd() * 100 >= SPAWN_CHANCE) return;
     float* o = p_ObjRec(freeRecord);
     o[obj::kind] = obj::kindBug;
     o[obj::facing] = 1;

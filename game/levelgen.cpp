@@ -88,17 +88,6 @@ const char* const TITLES[TITLE_COUNT] = {
     "Warped Reflection",
 };
 
-float rnd() {
-    return vx_random_Rnd();
-}
-
-double sinDeg(float d) {
-    return std::sin(d * D2R);
-}
-double cosDeg(float d) {
-    return std::cos(d * D2R);
-}
-
 int gridIndex(int gx, int gy) {
     return gx + GRID_ROW * gy;
 }
@@ -142,8 +131,8 @@ int c_MyApp::p_Lev_Start() {
     } else if (e >= 0) {
         spread = e - 3.01f;
     }
-    m_Vars[pv::mirrorCount] = std::floor(rnd() * spread + 4);
-    p_Lev_Source(static_cast<int>(std::floor(rnd() * 3.99f)));
+    m_Vars[pv::mirrorCount] = std::floor(vx_random_Rnd() * spread + 4);
+    p_Lev_Source(static_cast<int>(std::floor(vx_random_Rnd() * 3.99f)));
     m_Vars[pv::placingMirror] = 1;
     m_Vars[pv::building] = 1;
     // The new chain starts on a clear grid: the last level's legs and targets are gone. (Left
@@ -155,11 +144,11 @@ int c_MyApp::p_Lev_Start() {
 
 // Caption and backdrop patterns and the two level colours (five draws).
 void c_MyApp::p_Lev_Look() {
-    m_Vars[pv::captionFrame] = std::floor(rnd() * 3.99f);
-    m_Vars[pv::captionAngle] = 90 * std::floor(rnd() * 3.99f);
-    m_Vars[pv::backdropFrame] = std::floor(rnd() * 3.99f);
-    m_Vars[pv::backdropAngle] = 45 * std::floor(rnd() * 8.99f);
-    const float hue = std::floor(rnd() * 360.99f);
+    m_Vars[pv::captionFrame] = std::floor(vx_random_Rnd() * 3.99f);
+    m_Vars[pv::captionAngle] = 90 * std::floor(vx_random_Rnd() * 3.99f);
+    m_Vars[pv::backdropFrame] = std::floor(vx_random_Rnd() * 3.99f);
+    m_Vars[pv::backdropAngle] = 45 * std::floor(vx_random_Rnd() * 8.99f);
+    const float hue = std::floor(vx_random_Rnd() * 360.99f);
     const int channels[3][2] = {{pv::captionRed, pv::backgroundRed},
                                 {pv::captionGreen, pv::backgroundGreen},
                                 {pv::captionBlue, pv::backgroundBlue}};
@@ -344,7 +333,7 @@ int c_MyApp::p_Lev_Final() {
     m_Vars[pv::building] = 0;
     const int count = static_cast<int>(m_Vars[pv::mirrorCount]);
     for (int k = 1; k <= count; ++k) {
-        const float q = std::floor(rnd() * 90.990005f - 45);
+        const float q = std::floor(vx_random_Rnd() * 90.990005f - 45);
         m_Vars[recIndex(k, rec::facing)] = p_SolvedFacing(k) + 5 * q;
     }
     p_Lev_Targets();
@@ -372,7 +361,7 @@ void c_MyApp::p_Lev_Targets() {
         float* o = p_ObjRec(i);
         o[obj::kind] = obj::kindTarget;
         o[obj::heat] = 0;
-        o[obj::look] = std::floor(rnd() * 6.99f);
+        o[obj::look] = std::floor(vx_random_Rnd() * 6.99f);
         p_Lev_PlaceTarget(o);
     }
 }
@@ -388,8 +377,8 @@ void c_MyApp::p_Lev_PlaceTarget(float* o) {
     int gx = 0;
     int gy = 0;
     for (int draws = 0; draws < TARGET_MAX_DRAWS; ++draws) {
-        gx = static_cast<int>(std::floor(rnd() * (w / 12 - 5.01f) + 3));
-        gy = static_cast<int>(std::floor(rnd() * (h / 12 - 5.01f) + 3));
+        gx = static_cast<int>(std::floor(vx_random_Rnd() * (w / 12 - 5.01f) + 3));
+        gy = static_cast<int>(std::floor(vx_random_Rnd() * (h / 12 - 5.01f) + 3));
         const bool nearMirror1 = x1 - CELL * gx < MARGIN && y1 - CELL * gy < MARGIN;
         if (!nearMirror1 && !p_Lev_AreaTaken(gx, gy)) break;
     }

@@ -52,13 +52,6 @@ constexpr int ACTION_FIRE = 10;
 
 constexpr int SND_TURN = 3;
 
-double sinDeg(float d) {
-    return std::sin(d * D2R);
-}
-double cosDeg(float d) {
-    return std::cos(d * D2R);
-}
-
 // The bugs and targets of one trace sorted by x. Objects do not move while the beam is traced,
 // so each beam step examines only the records within reach of its x instead of all 51.
 constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;  // x distance searched (one unit of slack)

@@ -4,6 +4,10 @@
 // screen units; times count updates (60 per second).
 #pragma once
 
+#include <cmath>
+
+#include "runtime/random.h"
+
 // m_Vars elements (512 floats; no other element is used by play).
 namespace pv {
 constexpr int playerX = 1;  // player position
@@ -112,3 +116,11 @@ struct BeamCursor {
     float startX = 0;
     float startY = 0;
 };
+
+// Sine and cosine of an angle in degrees, in double precision.
+inline double sinDeg(float degrees) {
+    return std::sin(degrees * D2R);
+}
+inline double cosDeg(float degrees) {
+    return std::cos(degrees * D2R);
+}

@@ -1,0 +1,87 @@
+// The cost of one play update at its busiest: a Hard level 10 board with eight mirrors at their
+// solved facings (the beam runs the whole chain hot), every object record in use (targets, and
+// bugs standing on the mirrors), and the particle table full. The board is restored before each
+// update, outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/app.h"
+#include "game/play_vars.h"
+#include "host/headless.h"
+
+namespace {
+
+struct Board {
+    std::vector<float> vars, objects, particles;
+};
+
+c_MyApp* StartGame(VxHeadlessGame& host) {
+    host.Start(vx_game_Init, vx_game_CreateApp);
+    c_MyApp* app = static_cast<c_MyApp*>(vx_app__app);
+    for (int i = 0; i < 100 && app->m_LoadStep > 0; ++i) host.Step();
+    return app;
+}
+
+// A Hard level with eight mirrors, solved, its free records filled with bugs on the mirrors and
+// every particle slot live.
+void BuildBusyBoard(c_MyApp* app, VxHeadlessGame& host) {
+    app->m_Difficulty = 3;
+    app->p_LoadGame();
+    for (double ms = 1000;
+         app->m_Vars[pv::level] < 10 || app->m_Vars[pv::mirrorCount] < pv::maxMirrors; ms += 997) {
+        host.SetTimeMs(ms);
+        app->p_Lev_Start();
+        while (app->m_Vars[pv::building] == 1) app->p_Lev_Mirrors();
+    }
+    const int count = static_cast<int>(app->m_Vars[pv::mirrorCount]);
+    for (int k = 1; k <= count; ++k) app->p_MirrorRec(k)[rec::facing] = app->p_SolvedFacing(k);
+    app->m_Vars[pv::allLit] = 1;
+    for (int k = 1; k <= count; ++k) app->p_MirrorRec(k)[rec::lit] = 1;
+    for (int i = 0, k = 1; i <= obj::lastRecord; ++i) {
+        float* o = app->p_ObjRec(i);
+        if (o[obj::kind] != obj::kindFree) continue;
+        o[obj::kind] = obj::kindBug;
+        o[obj::x] = app->p_MirrorRec(k)[rec::x] + 4;
+        o[obj::y] = app->p_MirrorRec(k)[rec::y] + 4;
+        o[obj::facing] = 1;
+        k = k % count + 1;
+    }
+    for (int i = 0; i <= app->m_ParticleCount; ++i)
+        app->p_ThrowParticle(320, 240, 1, 5, 3.0f * i, 1);
+    app->m_Vars[pv::captionT] = -100;  // the caption has gone
+    app->m_Vars[pv::timeLeft] = 5000;
+}
+
+Board Save(c_MyApp* app) {
+    return {std::vector<float>(app->m_Vars.Data(), app->m_Vars.Data() + c_MyApp::VARS_LEN),
+            std::vector<float>(app->m_Objects.Data(), app->m_Objects.Data() + c_MyApp::OBJECTS_LEN),
+            std::vector<float>(app->m_Particles.Data(),
+                               app->m_Particles.Data() + c_MyApp::PARTICLES_LEN)};
+}
+
+void Restore(c_MyApp* app, const Board& board) {
+    std::copy(board.vars.begin(), board.vars.end(), app->m_Vars.Data());
+    std::copy(board.objects.begin(), board.objects.end(), app->m_Objects.Data());
+    std::copy(board.particles.begin(), board.particles.end(), app->m_Particles.Data());
+}
+
+void BM_PlayUpdateBusiest(benchmark::State& state) {
+    VxHeadlessGame host;
+    c_MyApp* app = StartGame(host);
+    BuildBusyBoard(app, host);
+    const Board board = Save(app);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore(app, board);
+        state.ResumeTiming();
+        app->p_Game();
+    }
+    state.counters["draw_records"] = app->drawCount / c_MyApp::DR_SIZE;
+}
+BENCHMARK(BM_PlayUpdateBusiest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
