@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -72,6 +73,47 @@ private:
     benchmark::State& state_;
     std::vector<int64_t> samples_;
 };
+
+// [SECTION] Fill
+// Pixels a frame covers, in whole-device units, from the recorded quads and triangles (lines and
+// points ignored): a software rasteriser such as llvmpipe pays for every one of them. Each
+// polygon counts its area times the share of its bounding box that lies on the device.
+
+double PolygonFill(const NullVertex* v, int n, float width, float height) {
+    double area = 0;
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (int i = 0; i < n; ++i) {
+        const NullVertex& a = v[i];
+        const NullVertex& b = v[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+        x0 = std::min(x0, a.x), x1 = std::max(x1, a.x);
+        y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+    }
+    const double box = double{x1 - x0} * (y1 - y0);
+    if (box <= 0) return 0;
+    const double onDevice = std::max(0.0f, std::min(x1, width) - std::max(x0, 0.0f)) *
+                            double{std::max(0.0f, std::min(y1, height) - std::max(y0, 0.0f))};
+    return std::fabs(area) / 2 * (onDevice / box);
+}
+
+// Renders one frame with the seam recording and returns its fill.
+double FrameFill(VxHeadlessGame& host, NullGlSeam& seam) {
+    const float width = static_cast<float>(host.Platform().width);
+    const float height = static_cast<float>(host.Platform().height);
+    seam.ResetCounts();
+    seam.SetRecording(true);
+    host.Render();
+    seam.SetRecording(false);
+    double fill = 0;
+    for (const NullDraw& draw : seam.Draws()) {
+        const int corners = draw.indexed ? 4 : draw.mode == GL_TRIANGLES ? 3 : 0;
+        if (corners == 0) continue;
+        for (size_t at = 0; at + corners <= draw.vertices.size(); at += corners)
+            fill += PolygonFill(&draw.vertices[at], corners, width, height);
+    }
+    seam.ResetCounts();
+    return fill / (double{width} * height);
+}
 
 // [SECTION] The game
 
@@ -301,6 +343,7 @@ void BM_MenuFrameReplay(benchmark::State& state) {
     samples.Report();
     state.counters["records"] = game.Records();
     state.counters["draw_calls"] = game.seam.DrawCalls();
+    state.counters["fill_screens"] = FrameFill(game.host, game.seam);
 }
 BENCHMARK(BM_MenuFrameReplay)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -336,6 +379,7 @@ void BM_PlayFrameReplayWorstCase(benchmark::State& state) {
     samples.Report();
     state.counters["records"] = game.Records();
     state.counters["draw_calls"] = game.seam.DrawCalls();
+    state.counters["fill_screens"] = FrameFill(game.host, game.seam);
 }
 BENCHMARK(BM_PlayFrameReplayWorstCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -352,6 +396,7 @@ void BM_PlayFrameReplayTypical(benchmark::State& state) {
     samples.Report();
     state.counters["records"] = game.Records();
     state.counters["draw_calls"] = game.seam.DrawCalls();
+    state.counters["fill_screens"] = FrameFill(game.host, game.seam);
 }
 BENCHMARK(BM_PlayFrameReplayTypical)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -2,10 +2,12 @@
 # Process figures of the real game under Xvfb, each printed next to its budget with the ratio:
 # time from launch to a visible window and to the title menu on screen, CPU share of one core
 # over 15 s in the title menu, in play and while suspended (focus moved to the root window),
-# and peak RSS. CPU comes from /proc/<pid>/stat (utime + stime of every thread, Mesa's llvmpipe
+# and peak RSS. Start-up times also give the CPU the game had used by then, which load on the
+# machine does not inflate. A bare GLFW window (bench/bare_window.cpp) is measured first, under
+# the same load, as the reference. CPU comes from /proc/<pid>/stat (utime + stime of every thread, Mesa's llvmpipe
 # workers included), peak RSS from VmHWM in /proc/<pid>/status.
 #
-#   bench/process_figures.sh <build-dir>      (takes about a minute; starts its own xvfb-run)
+#   bench/process_figures.sh <build-dir>      (takes about 80 s; starts its own xvfb-run)
 set -u
 
 if [ -z "${LUMA_FIGURES_IN_XVFB:-}" ]; then
@@ -14,6 +16,7 @@ if [ -z "${LUMA_FIGURES_IN_XVFB:-}" ]; then
 fi
 
 BUILD=$(cd "${1:?build directory}" && pwd) || exit 1
+HERE=$(cd "$(dirname "$0")" && pwd)
 MEASURE_SECONDS=${LUMA_MEASURE_SECONDS:-15}
 MENU_COLOUR="#FFC864"  # the title menu's best-list heading, shown only by the menu
 CLK_TCK=$(getconf CLK_TCK)
@@ -54,6 +57,10 @@ report() {
 # [SECTION] Watching the process
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
+# CPU seconds the game has used since launch: the part of a start-up time that load on the
+# machine does not inflate. A bare GLFW window (bench/bare_window.cpp) is measured first, under
+# the same load, as the reference.
+cpu_seconds() { awk -v c="$(cpu_ticks)" -v hz="$CLK_TCK" 'BEGIN { printf "%.2f", c / hz }'; }
 
 # Percent of one core the game used over MEASURE_SECONDS.
 cpu_share() {
@@ -91,23 +98,50 @@ key() {
     xdotool keyup "$1"
 }
 
-# [SECTION] Launch: window and menu
+# Starts a program in WORK and waits for its window: sets GAME_PID, WID, WINDOW_AT (seconds
+# after launch) and WINDOW_CPU (CPU seconds the program had used by then).
+launch() {
+    local start
+    start=$(now)
+    ALSOFT_DRIVERS=null "$1" >"$WORK/out.txt" 2>&1 &
+    GAME_PID=$!
+    WID=""
+    until WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1) &&
+        [ -n "$WID" ]; do
+        kill -0 "$GAME_PID" 2>/dev/null || fail "$1 ended before its window showed"
+        [ "$(elapsed "$start" "$(now)" | cut -d. -f1)" -lt 30 ] || fail "no visible window in 30 s"
+    done
+    WINDOW_AT=$(elapsed "$start" "$(now)")
+    WINDOW_CPU=$(cpu_seconds)
+    LAUNCH=$start
+}
+
+stop() {
+    kill "$GAME_PID" 2>/dev/null
+    wait "$GAME_PID" 2>/dev/null
+    GAME_PID=""
+}
 
 cd "$WORK" || exit 1
-LAUNCH=$(now)
-ALSOFT_DRIVERS=null "$BUILD/lumaphase" >"$WORK/out.txt" 2>&1 &
-GAME_PID=$!
 
-WID=""
-until WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1) &&
-    [ -n "$WID" ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
-    [ "$(elapsed "$LAUNCH" "$(now)" | cut -d. -f1)" -lt 30 ] || fail "no visible window in 30 s"
-done
-WINDOW_AT=$(elapsed "$LAUNCH" "$(now)")
+# [SECTION] The reference: a bare GLFW window under the same load
 
+c++ -std=c++17 -O2 "$HERE/bare_window.cpp" -o "$WORK/bare_window" \
+    $(pkg-config --cflags --libs glfw3) -lGL || fail "could not build the bare window"
+launch "$WORK/bare_window"
+BARE_WINDOW_AT=$WINDOW_AT
+BARE_WINDOW_CPU=$WINDOW_CPU
+sleep 1
+BARE_CPU=$(cpu_share)
+BARE_RSS=$(peak_rss_mb)
+stop
+
+# [SECTION] The game: window and menu
+
+launch "$BUILD/lumaphase"
 wait_menu 30 || fail "the title menu never showed"
 MENU_AT=$(elapsed "$LAUNCH" "$(now)")
+MENU_CPU_SPENT=$(cpu_seconds)
 
 # [SECTION] CPU in the menu, in play and suspended
 
@@ -132,9 +166,16 @@ PEAK_RSS=$(peak_rss_mb)
 echo "Process figures ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg);" \
     "CPU over ${MEASURE_SECONDS} s from /proc/<pid>/stat)"
 report "launch to visible window" "$WINDOW_AT" s 0.30 "<= 0.30 s"
+report "  CPU used by then" "$WINDOW_CPU" s "" ""
 report "launch to title menu on screen" "$MENU_AT" s "" ""
+report "  CPU used by then" "$MENU_CPU_SPENT" s "" ""
 report "CPU in the title menu" "$MENU_CPU" % 5 "<= 5 %"
 report "CPU in play" "$PLAY_CPU" % "" ""
 report "CPU while suspended" "$SUSPENDED_CPU" % 0.5 "~0 (<= 0.5 %)"
 report "peak RSS (VmHWM)" "$PEAK_RSS" MB 100 "<= 100 MB"
+echo "Reference: a bare GLFW window (bench/bare_window.cpp) under the same load"
+report "launch to visible window" "$BARE_WINDOW_AT" s "" ""
+report "  CPU used by then" "$BARE_WINDOW_CPU" s "" ""
+report "CPU, clear and swap at 60 Hz" "$BARE_CPU" % "" ""
+report "peak RSS (VmHWM)" "$BARE_RSS" MB "" ""
 exit 0
