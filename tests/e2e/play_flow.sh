@@ -52,6 +52,9 @@ pids=()
 game=""
 wid=""
 geometry=""
+px=none
+py=none
+turn_key=""
 stage_no=0
 previous_shot=""
 
@@ -191,7 +194,7 @@ expect_sound_since() {
 
 expect_silence_since() {
     local peak
-    peak=$(peak_since "$1")
+    peak=$(peak_since "$1") || fail "the recording could not be read"
     awk -v p="$peak" -v t="$SILENCE_PEAK" 'BEGIN {exit !(p < t)}' ||
         fail "sound recorded after $2 (peak $peak)"
 }
@@ -224,6 +227,12 @@ player_at() {
     grep '^mirror' "$work/scene.txt" | cut -d' ' -f2- >"$work/mirrors.txt" || true
 }
 
+# player_at for the walk: the player must be on the screen.
+look() {
+    player_at || fail "no screenshot of the play screen"
+    [ "$px" != none ] || fail "the player is not on the play screen"
+}
+
 # The mirror front nearest to ($1, $2): "X Y ANGLE" (empty when there is none).
 nearest_mirror() {
     awk -v x="$1" -v y="$2" '{d = ($1 - x) ^ 2 + ($2 - y) ^ 2; if (n == 0 || d < best)
@@ -237,7 +246,7 @@ near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
 # up or down towards it: within reach of a mirror it stops and the held keys turn that mirror.
 # Leaves the fire key and the last direction key held; the direction key is in $turn_key.
 walk_to_mirror() {
-    player_at && [ "$px" != none ] || fail "no player on the play screen"
+    look
     local target
     target=$(nearest_mirror "$px" "$py")
     [ -n "$target" ] || fail "no mirror on the play screen"
@@ -245,22 +254,21 @@ walk_to_mirror() {
     read -r mx my _ <<<"$target"
     echo "player at $px,$py; walking to the mirror at $mx,$my"
     xdotool keydown space
-    local step last_x
-    for step in $(seq 40); do
+    local last_x
+    for _ in $(seq 40); do
         near "$px" "$mx" 16 && break
         last_x=$px
         if [ "$px" -lt "$mx" ]; then key Right 0.05; else key Left 0.05; fi
-        player_at
-        [ "$px" != none ] || fail "the player vanished while walking"
+        look
         near "$px" "$last_x" 1 && break  # stopped: a mirror is within reach
     done
     turn_key=Down
     [ "$my" -lt "$py" ] && turn_key=Up
     xdotool keydown "$turn_key"
     local last_y=-1000
-    for step in $(seq 40); do
+    for _ in $(seq 40); do
         sleep 0.15
-        player_at
+        look
         near "$py" "$last_y" 1 && break
         last_y=$py
     done
@@ -276,12 +284,14 @@ angle_change() {
 expect_mirror_turning() {
     local x0=$px y0=$py first second mx my
     first=$(nearest_mirror "$px" "$py")
+    [ -n "$first" ] || fail "no mirror left on the play screen"
     read -r mx my _ <<<"$first"
     near "$mx" "$x0" "$MIRROR_REACH" && near "$my" "$y0" "$MIRROR_REACH" ||
         fail "the player ($x0,$y0) stopped with no mirror in reach (nearest: $first)"
     sleep 0.5
-    player_at
+    look
     second=$(nearest_mirror "$px" "$py")
+    [ -n "$second" ] || fail "the mirror next to the player vanished"
     near "$px" "$x0" 6 && near "$py" "$y0" 6 || fail "the player moved while turning a mirror"
     local turned
     turned=$(angle_change "$(cut -d' ' -f3 <<<"$first")" "$(cut -d' ' -f3 <<<"$second")")
