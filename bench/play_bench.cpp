@@ -1,7 +1,7 @@
 // The cost of one play update at its busiest: a Hard level 10 board with eight mirrors at their
-// solved facings (the beam runs the whole chain hot), every object record in use (targets, and
-// bugs standing on the mirrors), and the particle table full. The board is restored before each
-// update, outside the timing.
+// solved facings (the beam runs the whole chain hot), 26 targets, as many bugs as Hard allows
+// standing on mirrors, and the particle table full. The board is restored before each update,
+// outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,7 +24,7 @@ c_MyApp* StartGame(VxHeadlessGame& host) {
     return app;
 }
 
-// A Hard level with eight mirrors, solved, its free records filled with bugs on the mirrors and
+// A Hard level with eight mirrors, solved, the most bugs Hard allows standing on mirrors and
 // every particle slot live.
 void BuildBusyBoard(c_MyApp* app, VxHeadlessGame& host) {
     app->m_Difficulty = 3;
@@ -39,18 +39,19 @@ void BuildBusyBoard(c_MyApp* app, VxHeadlessGame& host) {
     for (int k = 1; k <= count; ++k) app->p_MirrorRec(k)[rec::facing] = app->p_SolvedFacing(k);
     app->m_Vars[pv::allLit] = 1;
     for (int k = 1; k <= count; ++k) app->p_MirrorRec(k)[rec::lit] = 1;
-    for (int i = 0, k = 1; i <= obj::lastRecord; ++i) {
+    for (int i = 0, bugs = 0; i <= obj::lastRecord && bugs < app->p_BugLimit(); ++i) {
         float* o = app->p_ObjRec(i);
         if (o[obj::kind] != obj::kindFree) continue;
+        bugs += 1;
         o[obj::kind] = obj::kindBug;
-        o[obj::x] = app->p_MirrorRec(k)[rec::x] + 4;
-        o[obj::y] = app->p_MirrorRec(k)[rec::y] + 4;
+        o[obj::x] = app->p_MirrorRec(bugs)[rec::x] + 4;
+        o[obj::y] = app->p_MirrorRec(bugs)[rec::y] + 4;
         o[obj::facing] = 1;
-        k = k % count + 1;
     }
     for (int i = 0; i <= app->m_ParticleCount; ++i)
         app->p_ThrowParticle(320, 240, 1, 5, 3.0f * i, 1);
-    app->m_Vars[pv::captionT] = -100;  // the caption has gone
+    app->m_Vars[pv::captionT] = -100;  // the caption has gone and the level tune started
+    app->m_Vars[pv::tuneCue] = 0;
     app->m_Vars[pv::timeLeft] = 5000;
 }
 
