@@ -35,6 +35,8 @@ MIRROR_REACH=48             # the player's cap and the turned mirror's front are
 # Sound levels of the recording (float samples, full scale 1.0).
 SOUND_PEAK=0.01
 SILENCE_PEAK=0.0005
+NORMAL_FACTOR_MIN=0.70      # effects at Normal play at 0.75 of Loud
+NORMAL_FACTOR_MAX=0.80
 
 # Saved-state fields.
 STATE_NUMBERS=203
@@ -55,6 +57,7 @@ geometry=""
 px=none
 py=none
 turn_key=""
+heard_peak=0
 stage_no=0
 previous_shot=""
 
@@ -188,8 +191,12 @@ mark() { stat -c %s "$recording" 2>/dev/null || echo 0; }
 peak_since() { "$build/fixture_e2e_wav_peak" "$recording" "$1" | awk '{print $2}'; }
 heard_since() { awk -v p="$(peak_since "$1")" -v t="$SOUND_PEAK" 'BEGIN {exit !(p > t)}'; }
 
+# Waits for sound after mark $1 (what was done: $2); its peak goes into $heard_peak.
 expect_sound_since() {
     wait_until 10 heard_since "$1" || fail "no sound recorded after $2 (peak $(peak_since "$1"))"
+    sleep 0.3  # the rest of the effect
+    heard_peak=$(peak_since "$1") || fail "the recording could not be read"
+    echo "heard $2 (peak $heard_peak)"
 }
 
 expect_silence_since() {
@@ -197,6 +204,7 @@ expect_silence_since() {
     peak=$(peak_since "$1") || fail "the recording could not be read"
     awk -v p="$peak" -v t="$SILENCE_PEAK" 'BEGIN {exit !(p < t)}' ||
         fail "sound recorded after $2 (peak $peak)"
+    echo "silence after $2 (peak $peak)"
 }
 
 # [SECTION] State file
@@ -371,6 +379,7 @@ stage options
 start=$(mark)
 key Down  # the effects row
 expect_sound_since "$start" "moving in the options box"
+loud_tick=$heard_peak
 
 # Effects: Loud -> Normal -> Quiet -> OFF; at OFF nothing more is heard.
 key space
@@ -422,6 +431,9 @@ sleep 0.5  # its last 15 updates of sliding happen below the window; the menu ig
 start=$(mark)
 key Right 0.1
 expect_sound_since "$start" "moving to the wheel"
+awk -v n="$heard_peak" -v l="$loud_tick" -v lo="$NORMAL_FACTOR_MIN" -v hi="$NORMAL_FACTOR_MAX" \
+    'BEGIN {exit !(n >= lo * l && n <= hi * l)}' ||
+    fail "the same tick at effects Normal peaks at $heard_peak, at Loud $loud_tick"
 start=$(mark)
 key space 0.05
 wait_until 20 caption_shown || fail "no level caption after starting a Normal game"
