@@ -6,7 +6,9 @@
 // all be burnt from the last mirror: sweeping the last mirror's facing in half-degree steps while
 // the chain stays lit, bursting every target the beam ends on, until no new target is reached.
 //
-//   levelreport_bench [games per difficulty, default 1000]
+// The target sweep costs hundreds of traces per level, so it can be limited to the first games:
+//
+//   levelreport_bench [games per difficulty, default 1000] [games swept, default all]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@ struct LevelFigures {
     int levels = 0;
     int chainLit = 0;         // player parked
     int chainLitAtStart = 0;  // player where the level starts it
+    int swept = 0;            // levels whose targets were swept
     int allTargetsBurnt = 0;
     long targets = 0;
     long targetsReached = 0;
@@ -37,7 +40,9 @@ class Report {
 public:
     explicit Report(c_MyApp* app) : app_(app) {}
 
-    void PlayGame(int difficulty, double clockMs, VxHeadlessGame& host, LevelFigures* figures) {
+    void PlayGame(int difficulty, double clockMs, bool sweep, VxHeadlessGame& host,
+                  LevelFigures* figures) {
+        sweep_ = sweep;
         host.SetTimeMs(clockMs);
         app_->m_Difficulty = difficulty;
         app_->p_LoadGame();
@@ -54,6 +59,7 @@ public:
 private:
     c_MyApp* app_;
     BeamCursor beamEnd_;  // the beam as the last trace ended
+    bool sweep_ = true;   // sweep the targets of this game's levels
 
     float& Var(int i) { return app_->m_Vars[i]; }
     int MirrorCount() { return static_cast<int>(Var(pv::mirrorCount)); }
@@ -116,6 +122,18 @@ private:
         return burst;
     }
 
+    void SweepTargets(LevelFigures& fig, bool lit) {
+        const int targets = CountTargets();
+        int burst = 0;
+        if (lit) {
+            for (int n = SweepBursts(); n > 0; n = SweepBursts()) burst += n;
+        }
+        fig.swept += 1;
+        fig.targets += targets;
+        fig.targetsReached += burst;
+        fig.allTargetsBurnt += burst == targets;
+    }
+
     void Measure(LevelFigures& fig) {
         const std::vector<float> vars(app_->m_Vars.Data(), app_->m_Vars.Data() + c_MyApp::VARS_LEN);
         const std::vector<float> objects(app_->m_Objects.Data(),
@@ -133,14 +151,7 @@ private:
         ClearLit();
         const bool lit = TraceLightsChain();
         fig.chainLit += lit;
-        const int targets = CountTargets();
-        fig.targets += targets;
-        int burst = 0;
-        if (lit) {
-            for (int n = SweepBursts(); n > 0; n = SweepBursts()) burst += n;
-        }
-        fig.targetsReached += burst;
-        fig.allTargetsBurnt += burst == targets;
+        if (sweep_) SweepTargets(fig, lit);
 
         std::copy(vars.begin(), vars.end(), app_->m_Vars.Data());
         std::copy(objects.begin(), objects.end(), app_->m_Objects.Data());
@@ -162,7 +173,7 @@ void Print(int difficulty, const LevelFigures* figures) {
         const LevelFigures& f = figures[level];
         std::printf("%5d  %6d  %8.1f%%  %19.1f%%  %16.1f%%  %14.1f%%  %13.1f\n", level + 1,
                     f.levels, Percent(f.chainLit, f.levels), Percent(f.chainLitAtStart, f.levels),
-                    Percent(f.allTargetsBurnt, f.levels), Percent(f.targetsReached, f.targets),
+                    Percent(f.allTargetsBurnt, f.swept), Percent(f.targetsReached, f.targets),
                     static_cast<double>(f.buildUpdates) / f.levels);
     }
 }
@@ -171,19 +182,21 @@ void Print(int difficulty, const LevelFigures* figures) {
 
 int main(int argc, char** argv) {
     const int games = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int swept = argc > 2 ? std::atoi(argv[2]) : games;
     VxHeadlessGame host;
     host.Start(vx_game_Init, vx_game_CreateApp);
     c_MyApp* app = static_cast<c_MyApp*>(vx_app__app);
     for (int i = 0; i < 100 && app->m_LoadStep > 0; ++i) host.Step();
     Report report(app);
     std::printf(
-        "Level quality: %d games per difficulty, levels 1-%d, every mirror at its solved facing\n",
-        games, LEVELS);
+        "Level quality: %d games per difficulty (targets swept in the first %d), levels 1-%d, "
+        "every mirror at its solved facing\n",
+        games, swept, LEVELS);
     for (int difficulty = 1; difficulty <= DIFFICULTIES; ++difficulty) {
         LevelFigures figures[LEVELS];
         for (int game = 0; game < games; ++game) {
-            report.PlayGame(difficulty, 1000.0 + 7919.0 * game + 104729.0 * difficulty, host,
-                            figures);
+            report.PlayGame(difficulty, 1000.0 + 7919.0 * game + 104729.0 * difficulty,
+                            game < swept, host, figures);
         }
         Print(difficulty, figures);
         std::fflush(stdout);
