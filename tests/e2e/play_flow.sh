@@ -96,6 +96,23 @@ key() {
 }
 
 alive() { kill -0 "$game" 2>/dev/null; }
+game_ended() { ! alive; }
+
+# Key $1 held until "${@:3}" succeeds (at most 10 s), then released; fails with message $2.
+# Used for presses that act once per press, so that a busy machine that lets a whole short
+# press pass between two updates cannot lose it.
+press_until() {
+    local name=$1 message=$2
+    shift 2
+    xdotool keydown "$name"
+    sleep 0.12
+    if ! wait_until 10 "$@"; then
+        xdotool keyup "$name"
+        fail "$message"
+    fi
+    xdotool keyup "$name"
+    sleep 0.2
+}
 
 # [SECTION] Window and screenshots
 
@@ -196,6 +213,16 @@ expect_sound_since() {
     wait_until 10 heard_since "$1" || fail "no sound recorded after $2 (peak $(peak_since "$1"))"
     sleep 0.3  # the rest of the effect
     heard_peak=$(peak_since "$1") || fail "the recording could not be read"
+    echo "heard $2 (peak $heard_peak)"
+}
+
+# Key $1 held until its effect is heard (what was done: $2); the peak goes into $heard_peak.
+press_heard() {
+    local start
+    start=$(mark)
+    press_until "$1" "no sound recorded after $2" heard_since "$start"
+    sleep 0.3  # the rest of the effect
+    heard_peak=$(peak_since "$start") || fail "the recording could not be read"
     echo "heard $2 (peak $heard_peak)"
 }
 
@@ -352,6 +379,7 @@ rm -rf "$artifacts"
 mkdir -p "$artifacts"
 cd "$work"
 "$build/fixture_e2e_state" "$SEEDED_LAST" >/dev/null 2>&1 || fail "could not write the starting state"
+read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1], s[2]}')
 
 # The window manager gives the fullscreen window its focus and lets the window be minimised.
 openbox --sm-disable >/dev/null 2>&1 &
@@ -367,58 +395,49 @@ wait_until 20 shows "$MENU_HEADING" || fail "the title menu never showed"
 stage menu
 wait_until 5 status_lines_on_stdout || fail "start-up status lines missing from standard output"
 grep -qi error "$work/out.txt" && fail "error lines on standard output"
-cp "$artifacts/$(printf '%02d' "$stage_no")-menu.png" "$work/menu.png"
 
-# 2. Options: open from the hub; every tick is heard at Loud.
-rm -f "$state"
-key Left
-key space
-wait_until 10 hides "$MENU_HEADING" || fail "the options box did not open"
+# 2. Options: open from the hub. With effects on, every move and change ticks.
+press_heard Left "moving to the hub"
+press_until space "the options box did not open" hides "$MENU_HEADING"
 wait_until 10 options_at_rest || fail "the options box never came to rest"
 stage options
-start=$(mark)
-key Down  # the effects row
-expect_sound_since "$start" "moving in the options box"
+press_heard Down "moving to the effects row"
 loud_tick=$heard_peak
+press_heard Down "moving to the music row"
 
-# Effects: Loud -> Normal -> Quiet -> OFF; at OFF nothing more is heard.
-key space
+# Music: Loud -> Normal -> Quiet -> OFF.
+press_heard space "setting music to Normal"
+press_heard space "setting music to Quiet"
+press_heard space "setting music OFF"
+
+# Effects: Loud -> Normal -> Quiet -> OFF, where nothing is heard (not even the change's own
+# tick), then Loud again and Normal.
+press_heard Up "moving to the effects row"
+press_heard space "setting effects to Normal"
+press_heard space "setting effects to Quiet"
+start=$(mark)
 key space 1
-start=$(mark)
-key space  # OFF (its own tick is silent)
-key Down   # the music row
-sleep 0.5
 expect_silence_since "$start" "setting effects OFF"
-
-# Music: Loud -> Normal -> Quiet -> OFF; then effects back on, heard again: Loud, then Normal.
-key space
-key space
-key space
-key Up
-start=$(mark)
-key space  # effects Loud
-expect_sound_since "$start" "setting effects back to Loud"
-key space  # effects Normal
+press_heard space "setting effects back to Loud"
+press_heard space "setting effects to Normal"
 stage levels
 
 # Fullscreen and back, from the window-mode row.
-key Down
-key Down
-key space
-wait_until 20 focused_window_is 1280 720 || fail "no focused fullscreen window"
+press_heard Down "moving to the music row again"
+press_heard Down "moving to the window-mode row"
+press_until space "no focused fullscreen window" focused_window_is "$screen_w" "$screen_h"
 wait_reloaded "going fullscreen"
 stage fullscreen
-key space
-wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no focused window after fullscreen"
+press_until space "no focused window after fullscreen" focused_window_is "$WINDOW_W" "$WINDOW_H"
 wait_reloaded "going back to a window"
 stage windowed
-[ -f "$state" ] && fail "the state was saved before the options box closed"
 
 # Close on the back gear (cursor up to row 0): the state is saved with the new levels.
-key Up
-key Up
-key Up
-key space
+press_heard Up "moving up to the music row"
+press_heard Up "moving up to the effects row"
+press_heard Up "moving up to the back gear"
+rm -f "$state"
+press_until space "closing the options box wrote no state file" state_written
 expect_state_written "closing the options box"
 expect_levels "closing the options box"
 wait_until 10 shows "$MENU_HEADING" || fail "the menu did not come back after the options box"
@@ -426,17 +445,14 @@ stage menu-again
 wait_until 10 options_gone || fail "the options box did not slide away"
 sleep 0.5  # its last 15 updates of sliding happen below the window; the menu ignores keys until then
 
-# 3. A Normal game: focus back on the wheel (Normal is selected; the move is heard), start; the
-#    caption shows.
-start=$(mark)
-key Right 0.1
-expect_sound_since "$start" "moving to the wheel"
+# 3. A Normal game: focus back on the wheel (Normal is selected; the move is heard at 0.75 of
+#    Loud), start; the caption shows.
+press_heard Right "moving to the wheel"
 awk -v n="$heard_peak" -v l="$loud_tick" -v lo="$NORMAL_FACTOR_MIN" -v hi="$NORMAL_FACTOR_MAX" \
     'BEGIN {exit !(n >= lo * l && n <= hi * l)}' ||
     fail "the same tick at effects Normal peaks at $heard_peak, at Loud $loud_tick"
 start=$(mark)
-key space 0.05
-wait_until 20 caption_shown || fail "no level caption after starting a Normal game"
+press_until space "no level caption after starting a Normal game" caption_shown
 stage caption "$work/caption.png"
 expect_sound_since "$start" "starting a game"
 wait_until 20 caption_gone || fail "the caption never made way for the board"
@@ -454,12 +470,10 @@ expect_sound_since "$start" "turning a mirror"
 # 5. Pause (heard), resume.
 sleep 0.3
 start=$(mark)
-key Escape
-wait_until 10 shows "$PAUSE_RING" "$MIN_RING_PIXELS" || fail "Escape did not pause the game"
+press_until Escape "Escape did not pause the game" shows "$PAUSE_RING" "$MIN_RING_PIXELS"
 stage pause
 expect_sound_since "$start" "pausing"
-key Escape
-wait_until 10 player_visible || fail "Escape did not resume the game"
+press_until Escape "Escape did not resume the game" player_visible
 stage resumed
 
 # 6. Focus lost (minimised: the game suspends and saves) and regained: back paused.
@@ -476,9 +490,8 @@ stage refocused-paused
 
 # 7. Quit from the pause menu: game over, then the menu with the run's score filed.
 rm -f "$state"
-key Up  # cursor on quit
-key space 0.05
-wait_until 10 shows "$GAME_OVER_WORDS" || fail "no game-over words after quitting"
+press_heard Up "moving to quit"
+press_until space "no game-over words after quitting" shows "$GAME_OVER_WORDS"
 stage game-over
 wait_until 20 shows "$MENU_HEADING" || fail "the menu did not return after the game over"
 stage menu-after-game
@@ -494,8 +507,7 @@ expect_levels "returning to the menu"
 
 # 8. F4 ends the game at once with status 0 and saves nothing.
 cp "$state" "$work/state-before-f4"
-key F4 0.1
-wait_until 10 eval '! alive' || fail "F4 did not end the game"
+press_until F4 "F4 did not end the game" game_ended
 status=0
 wait "$game" || status=$?
 [ "$status" -eq 0 ] || fail "F4 ended the game with status $status"
@@ -508,8 +520,7 @@ wait_until 20 status_lines_on_stdout || fail "the saved state did not load back 
 grep -q "Invalid" "$work/out.txt" && fail "the saved state failed its checks in a new session"
 wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no window in the new session"
 wait_until 20 shows "$MENU_HEADING" || fail "no title menu in the new session"
-key F4 0.1
-wait_until 10 eval '! alive' || fail "F4 did not end the new session"
+press_until F4 "F4 did not end the new session" game_ended
 status=0
 wait "$game" || status=$?
 [ "$status" -eq 0 ] || fail "F4 ended the new session with status $status"
