@@ -3,6 +3,7 @@
 #include "audio/audio_decode.h"
 #include "graphics/image_decode.h"
 #include "host/host.h"
+#include "runtime/gc.h"
 
 unsigned char* VxGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
     FILE* f = OpenFile(path, "rb");
@@ -18,5 +19,6 @@ unsigned char* VxGlfwGame::LoadAudioData(const String& path, int* length, int* c
     if (!f) return nullptr;
     unsigned char* samples = vx_decode_audio(f, path, length, channels, format, hertz);
     fclose(f);
+    if (samples) gc_ext_malloced(*length * *channels * *format);  // counts towards a full cycle
     return samples;
 }
