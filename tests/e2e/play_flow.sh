@@ -54,6 +54,7 @@ pids=()
 game=""
 wid=""
 geometry=""
+shown_wid=""
 px=none
 py=none
 turn_key=""
@@ -133,6 +134,31 @@ focused_window_is() {
         fi
     done
     return 1
+}
+
+# A viewable window of the game of size $1 x $2 exists: into $shown_wid.
+window_shown() {
+    local w
+    for w in $(xdotool search --pid "$game" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q "Width: $1\$" || continue
+        xwininfo -id "$w" 2>/dev/null | grep -q "Height: $2\$" || continue
+        xwininfo -id "$w" 2>/dev/null | grep -q "Map State: IsViewable" || continue
+        shown_wid=$w
+        return 0
+    done
+    return 1
+}
+
+# After a window switch: the new window of size $1 x $2 is shown and activated (openbox does
+# not always hand the focus to a window that replaces the focused one; a player would click it).
+switched_to() {
+    wait_until 20 window_shown "$1" "$2" || fail "no $1x$2 window after the switch"
+    if ! focused_window_is "$1" "$2"; then
+        echo "the $1x$2 window came up without the focus: activating it"
+        xdotool windowactivate --sync "$shown_wid" 2>/dev/null || true
+        wait_until 10 focused_window_is "$1" "$2" ||
+            fail "the $1x$2 window $shown_wid never got the focus (it is on $(xdotool getwindowfocus))"
+    fi
 }
 
 # The window's area of the screen, into $1.
@@ -425,10 +451,12 @@ stage levels
 # Fullscreen and back, from the window-mode row.
 press_heard Down "moving to the music row again"
 press_heard Down "moving to the window-mode row"
-press_until space "no focused fullscreen window" focused_window_is "$screen_w" "$screen_h"
+press_until space "no fullscreen window" window_shown "$screen_w" "$screen_h"
+switched_to "$screen_w" "$screen_h"
 wait_reloaded "going fullscreen"
 stage fullscreen
-press_until space "no focused window after fullscreen" focused_window_is "$WINDOW_W" "$WINDOW_H"
+press_until space "no window after fullscreen" window_shown "$WINDOW_W" "$WINDOW_H"
+switched_to "$WINDOW_W" "$WINDOW_H"
 wait_reloaded "going back to a window"
 stage windowed
 
