@@ -79,6 +79,7 @@ void Glfw3Platform::OpenWindow(int width, int height, int red, int green, int bl
     if (!window_) return;
     glfwSetWindowUserPointer(window_, this);
     glfwMakeContextCurrent(window_);
+    if (monitor) glfwFocusWindow(window_);  // GLFW focuses only new windowed windows by itself
     glfwSetKeyCallback(window_, OnKey3);
     glfwSetCharCallback(window_, OnChar3);
     glfwSetMouseButtonCallback(window_, OnMouseButton3);
