@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# "cmake --install" of the build directory into a fresh prefix: the game and its data side by
+# side in lib/lumaphase, the launcher in bin, the desktop entry and the icons. The installed
+# launcher, started from another folder, runs the installed game (it opens its window and F4
+# ends it with status 0) with the player's data folder, created on the way, as its working
+# directory: $XDG_DATA_HOME/lumaphase, or ~/.local/share/lumaphase when that is unset.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+prefix=$work/prefix
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/out.txt" ] && sed 's/^/  game: /' "$work/out.txt" >&2
+    exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.txt" 2>&1 \
+    || { cat "$work/install.txt" >&2; fail "cmake --install failed"; }
+
+# 1. The installed files.
+game=$prefix/lib/lumaphase/lumaphase
+[ -x "$game" ] || fail "no executable game at $game"
+file_list() { (cd "$1" && find . -type f | sort); }
+[ "$(file_list "$prefix/lib/lumaphase/data")" = "$(file_list "$build/data")" ] \
+    || fail "the installed data folder differs from the generated one"
+cmp -s "$prefix/lib/lumaphase/data/gfx.png" "$build/data/gfx.png" || fail "data/gfx.png differs"
+[ -x "$prefix/bin/lumaphase" ] || fail "no executable launcher in bin"
+desktop=$prefix/share/applications/lumaphase.desktop
+[ -f "$desktop" ] || fail "no desktop entry"
+for line in 'Type=Application' 'Name=Lumaphase' 'Exec=lumaphase' 'Icon=lumaphase' \
+            'Categories=Game;LogicGame;'; do
+    grep -qxF "$line" "$desktop" || fail "the desktop entry lacks '$line'"
+done
+for size in 256 512; do
+    icon=$prefix/share/icons/hicolor/${size}x$size/apps/lumaphase.png
+    [ -f "$icon" ] || fail "no ${size}px icon"
+    # PNG header: width and height are the big-endian words at bytes 16 and 20.
+    read -r w h < <(od -An -tu1 -j16 -N8 "$icon" |
+        awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+    [ "$w $h" = "$size $size" ] || fail "the ${size}px icon is ${w}x$h"
+done
+
+# 2. The launcher, started from another folder through the PATH.
+# Runs the launcher with the given environment changes, checks the game's executable and working
+# directory ($1), then ends it with F4 and expects status 0.
+run_launcher() {
+    local expect_cwd=$1; shift
+    mkdir -p "$work/elsewhere"
+    (cd "$work/elsewhere" && exec env "$@" PATH="$prefix/bin:$PATH" ALSOFT_DRIVERS=null \
+        lumaphase >"$work/out.txt" 2>&1) &
+    local pid=$!
+    pids+=("$pid")
+    timeout 20 xdotool search --sync --limit 1 --pid "$pid" >/dev/null || fail "no window appeared"
+    # The launcher replaced itself with the game: same process.
+    local exe cwd
+    exe=$(readlink "/proc/$pid/exe")
+    cwd=$(readlink "/proc/$pid/cwd")
+    [ "$exe" = "$(readlink -f "$game")" ] || fail "the running program is $exe"
+    [ -d "$expect_cwd" ] || fail "the launcher did not create $expect_cwd"
+    [ "$cwd" = "$(readlink -f "$expect_cwd")" ] || fail "the game runs in $cwd, expected $expect_cwd"
+    sleep 0.5
+    xdotool keydown F4
+    sleep 0.15
+    xdotool keyup F4
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && fail "the game is still running after F4"
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" = 0 ] || fail "F4 ended the game with status $status"
+    [ -z "$(ls -A "$work/elsewhere")" ] || fail "the game left files in the folder it was started from"
+}
+
+run_launcher "$work/data home/lumaphase" XDG_DATA_HOME="$work/data home"
+run_launcher "$work/home/.local/share/lumaphase" -u XDG_DATA_HOME HOME="$work/home"
+echo "install: all checks passed"
