@@ -2,8 +2,6 @@
 // c_Sound, and the vx_audio_* module functions that forward to the one device.
 #include "audio/audio.h"
 
-#include <AL/alext.h>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -130,25 +128,14 @@ void gxtkAudio::mark() {
     }
 }
 
-// A paused device stops its mixer thread, so a suspended game uses no CPU for sound
-// (ALC_SOFT_pause_device; without the extension the device keeps mixing silence).
-static void PauseOrResumeDevice(ALCdevice* device, const char* function) {
-    if (!device || !alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) return;
-    LPALCDEVICEPAUSESOFT call =
-        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, function));
-    if (call) call(device);
-}
-
 void gxtkAudio::Suspend() {
     for (gxtkChannel& chan : channels) {
         if (chan.state == CHANNEL_PLAYING && SourceState(chan.source) == AL_PLAYING)
             alSourcePause(chan.source);
     }
-    PauseOrResumeDevice(alcDevice, "alcDevicePauseSOFT");
 }
 
 void gxtkAudio::Resume() {
-    PauseOrResumeDevice(alcDevice, "alcDeviceResumeSOFT");
     for (gxtkChannel& chan : channels) {
         if (chan.state == CHANNEL_PLAYING && SourceState(chan.source) == AL_PAUSED)
             alSourcePlay(chan.source);
