@@ -127,6 +127,12 @@ VxHeadlessGame::ChildResult VxHeadlessGame::RunInChild(const std::function<void(
         dup2(fds[1], STDOUT_FILENO);
         int devNull = open("/dev/null", O_RDONLY);
         dup2(devNull, STDIN_FILENO);  // a runtime error's debugger prompt reads end of input
+        // The parent's exit handlers (the sound library's, the leak checker's) would wait on locks
+        // held by threads that do not exist in the forked child: end it as soon as it exits.
+        on_exit([](int status, void*) {
+            fflush(stdout);
+            _exit(status);
+        }, nullptr);
         body();
         fflush(stdout);
         _exit(77);
