@@ -329,12 +329,8 @@ void BM_MenuUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_MenuFrameReplay(benchmark::State& state) {
-    Game& game = Game::Get();
-    if (game.app->m_Mode != MODE_MENU) {
-        state.SkipWithError("run the menu benchmarks before the play benchmarks");
-        return;
-    }
+// Times the replay of the current draw list and reports its records, draw calls and fill.
+void TimeReplays(benchmark::State& state, Game& game) {
     CpuSamples samples(state);
     for (auto _ : state) {
         game.seam.ResetCounts();
@@ -344,6 +340,15 @@ void BM_MenuFrameReplay(benchmark::State& state) {
     state.counters["records"] = game.Records();
     state.counters["draw_calls"] = game.seam.DrawCalls();
     state.counters["fill_screens"] = FrameFill(game.host, game.seam);
+}
+
+void BM_MenuFrameReplay(benchmark::State& state) {
+    Game& game = Game::Get();
+    if (game.app->m_Mode != MODE_MENU) {
+        state.SkipWithError("run the menu benchmarks before the play benchmarks");
+        return;
+    }
+    TimeReplays(state, game);
 }
 BENCHMARK(BM_MenuFrameReplay)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -371,15 +376,7 @@ void BM_PlayFrameReplayWorstCase(benchmark::State& state) {
     WorstCase().Restore(game.app);
     game.host.Step();
     if (!CheckWorstCase(state, game.app)) return;
-    CpuSamples samples(state);
-    for (auto _ : state) {
-        game.seam.ResetCounts();
-        samples.Time([&] { game.host.Render(); });
-    }
-    samples.Report();
-    state.counters["records"] = game.Records();
-    state.counters["draw_calls"] = game.seam.DrawCalls();
-    state.counters["fill_screens"] = FrameFill(game.host, game.seam);
+    TimeReplays(state, game);
 }
 BENCHMARK(BM_PlayFrameReplayWorstCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -388,15 +385,7 @@ void BM_PlayFrameReplayTypical(benchmark::State& state) {
     Game& game = Game::Get();
     static bool started = (game.StartHardGame(), true);  // once: every run replays one frame
     (void)started;
-    CpuSamples samples(state);
-    for (auto _ : state) {
-        game.seam.ResetCounts();
-        samples.Time([&] { game.host.Render(); });
-    }
-    samples.Report();
-    state.counters["records"] = game.Records();
-    state.counters["draw_calls"] = game.seam.DrawCalls();
-    state.counters["fill_screens"] = FrameFill(game.host, game.seam);
+    TimeReplays(state, game);
 }
 BENCHMARK(BM_PlayFrameReplayTypical)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
