@@ -111,13 +111,14 @@ void ensure_lists() {
 }
 
 // [SECTION] Blocks
-void* take_block(int size) {
+void* take_block(int size, bool zeroed) {
     if (size <= GC_CACHE_MAX && gc_cache[size / 8]) {
         CachedBlock* block = gc_cache[size / 8];
         gc_cache[size / 8] = block->next;
+        if (zeroed) std::memset(block, 0, size);
         return block;
     }
-    return std::malloc(size);
+    return zeroed ? std::calloc(1, size) : std::malloc(size);
 }
 
 void release_block(gc_object* p, int size) {
@@ -183,6 +184,19 @@ void finish_cycle() {
     gc_new_bytes = 0;
 }
 
+// Takes a block of `size` bytes for a new object and lists it as pending.
+void* allocate(int size, bool zeroed) {
+    ensure_lists();
+    size = (size + 7) & ~7;
+    gc_new_bytes += size;
+    destroy_garbage(size);
+    gc_object* p = static_cast<gc_object*>(take_block(size, zeroed));
+    pending().push_back({p, size});
+    gc_alloced_bytes += size;
+    gc_max_alloced_bytes = std::max(gc_max_alloced_bytes, gc_alloced_bytes);
+    return p;
+}
+
 }  // namespace
 
 // [SECTION] Allocation
@@ -192,15 +206,11 @@ void gc_init() {
 }
 
 void* gc_object_alloc(int size) {
-    ensure_lists();
-    size = (size + 7) & ~7;
-    gc_new_bytes += size;
-    destroy_garbage(size);
-    gc_object* p = static_cast<gc_object*>(take_block(size));
-    pending().push_back({p, size});
-    gc_alloced_bytes += size;
-    gc_max_alloced_bytes = std::max(gc_max_alloced_bytes, gc_alloced_bytes);
-    return p;
+    return allocate(size, false);
+}
+
+void* gc_object_alloc_zeroed(int size) {
+    return allocate(size, true);
 }
 
 // The header is written here rather than in gc_object_alloc: value-initialisation (new T()

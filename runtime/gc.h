@@ -49,6 +49,9 @@ extern int gc_ext_new_bytes;  // changed with atomic additions only
 
 // [SECTION] Allocation
 void* gc_object_alloc(int size);
+// As gc_object_alloc, with every byte of the block 0. A large block comes straight from the
+// system's zero pages, so the parts of it that are never written cost no memory.
+void* gc_object_alloc_zeroed(int size);
 void gc_object_free(gc_object* p);
 void gc_ext_malloced(int bytes);
 

@@ -37,15 +37,21 @@ public:
         }
         T* data() { return reinterpret_cast<T*>(this + 1); }
 
+        // Numbers and pointers start as all-zero bytes, which a zeroed block already holds
+        // without writing (so a large array's untouched pages take no memory).
         static Rep* create(int n) {
-            void* block = gc_object_alloc(static_cast<int>(sizeof(Rep) + sizeof(T) * n));
-            Rep* rep = new (block) Rep(n);
-            if constexpr (std::is_same_v<T, String>) {
-                t_create(n, rep->data());
+            const int size = static_cast<int>(sizeof(Rep) + sizeof(T) * n);
+            if constexpr (std::is_arithmetic_v<T> || std::is_pointer_v<T>) {
+                return new (gc_object_alloc_zeroed(size)) Rep(n);
             } else {
-                for (int i = 0; i < n; ++i) rep->data()[i] = T();
+                Rep* rep = new (gc_object_alloc(size)) Rep(n);
+                if constexpr (std::is_same_v<T, String>) {
+                    t_create(n, rep->data());
+                } else {
+                    for (int i = 0; i < n; ++i) rep->data()[i] = T();
+                }
+                return rep;
             }
-            return rep;
         }
     };
     static_assert(sizeof(Rep) % alignof(T) == 0, "elements must follow the header aligned");
