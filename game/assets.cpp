@@ -7,7 +7,9 @@
 #include "graphics/graphics.h"
 
 namespace {
-constexpr int TIER_2_ABOVE = 630;   // device side (pixels) above which tier 2 is loaded
+// Device side (pixels) above which tier 2 is loaded. A window of the design size, 640 x 480,
+// shows the tier-1 art pixel for pixel; tier-2 art there would be halved by nearest sampling.
+constexpr int TIER_2_ABOVE = 640;
 constexpr int TIER_4_ABOVE = 1230;  // and above which tier 4 is loaded
 constexpr int IMAGE_FLAGS = 1;      // every bank image is loaded with its handle centred
 constexpr int FONT_CELL = 16;       // font glyph cells, virtual units

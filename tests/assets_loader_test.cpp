@@ -22,11 +22,11 @@ TEST_F(AssetsTest, TierAndFileNamesFollowTheDeviceSize) {
         const char* menuFile;
         int menuCell;  // pixels
     };
-    // Tier 2 starts above 630 pixels on either side, so the 640 x 480 window loads it.
+    // Tier 2 starts above 640 pixels on either side: the 640 x 480 window draws tier 1.
     const Case cases[] = {
-        {600, 450, 1, 1.0f, "menu.png", 256},        {640, 480, 2, 0.5f, "menu-hd.png", 512},
-        {800, 600, 2, 0.5f, "menu-hd.png", 512},     {480, 640, 2, 0.5f, "menu-hd.png", 512},
-        {1280, 720, 4, 0.25f, "menu-hd2.png", 1024},
+        {600, 450, 1, 1.0f, "menu.png", 256},        {640, 480, 1, 1.0f, "menu.png", 256},
+        {641, 480, 2, 0.5f, "menu-hd.png", 512},     {800, 600, 2, 0.5f, "menu-hd.png", 512},
+        {480, 641, 2, 0.5f, "menu-hd.png", 512},     {1280, 720, 4, 0.25f, "menu-hd2.png", 1024},
     };
     for (const Case& c : cases) {
         host_.SetDeviceSize(c.width, c.height);
