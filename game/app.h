@@ -4,6 +4,8 @@
 // and methods to its own section only.
 #pragma once
 
+#include <vector>
+
 #include "game/play_vars.h"
 #include "host/app.h"
 #include "runtime/runtime.h"
@@ -168,6 +170,18 @@ public:
     int renderLastMs = 0;
     int renderFps = 0;
     int renderFpsAverage = 0;
+    // Everything the last frame drawn depended on; an opaque frame whose inputs all match it
+    // is not drawn again (the window still shows it).
+    struct ShownFrame {
+        bool valid = false;
+        float bg[3] = {0, 0, 0};
+        int devWidth = 0, devHeight = 0;
+        float scaleX = 0, scaleY = 0, overscan = 0, imageScale = 0;
+        int redrawSeq = 0;
+        std::vector<float> records;
+        std::vector<c_Image*> images;  // compared by address only, never followed
+    };
+    ShownFrame shownFrame;
 
     int p_ResetDraw();
     int p_SetSize(float sx, float sy = OPT_ARG);
@@ -187,6 +201,8 @@ private:
     void p_MeasureRenderRate();
     void p_ClearFrame();
     void p_FitScreen();
+    bool p_FrameShown();
+    void p_KeepShownFrame();
     void p_ReplayRecord(const float* rec);
 
 public:

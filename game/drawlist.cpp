@@ -2,6 +2,7 @@
 // records to drawList during an update, and p_OnRender, which fits the virtual screen to the
 // device and replays the records through the graphics API.
 #include <algorithm>
+#include <cmath>
 
 #include "game/app.h"
 #include "graphics/graphics.h"
@@ -144,15 +145,51 @@ int c_MyApp::p_Tri(float x1, float y1, float x2, float y2, float x3, float y3) {
 // [SECTION] Replay
 int c_MyApp::p_OnRender() {
     p_MeasureRenderRate();
-    p_ClearFrame();
     if (vx_app__devWidth != lastDevWidth || vx_app__devHeight != lastDevHeight) {
         m_LoadStep = 1;
         lastDevWidth = vx_app__devWidth;
         lastDevHeight = vx_app__devHeight;
     }
     p_FitScreen();
+    if (p_FrameShown()) return 0;
+    p_ClearFrame();
     for (int at = 0; at < drawCount; at += DR_SIZE) p_ReplayRecord(drawList.Data() + at);
+    p_KeepShownFrame();
     return 0;
+}
+
+// True when the window already shows exactly this frame: it is opaque (a clear alpha below 1
+// blends with what is on screen, so each replay changes the picture) and the records, the clear
+// colour, the fit, the image bank and the render device's redraw count all match the frame
+// last drawn.
+bool c_MyApp::p_FrameShown() {
+    const ShownFrame& shown = shownFrame;
+    return shown.valid && bgAlpha == 1 && shown.bg[0] == bgRed && shown.bg[1] == bgGreen &&
+           shown.bg[2] == bgBlue && shown.devWidth == vx_app__devWidth &&
+           shown.devHeight == vx_app__devHeight && shown.scaleX == screenScaleX &&
+           shown.scaleY == screenScaleY && shown.overscan == vx_Game_overscan &&
+           shown.imageScale == imageScale && shown.redrawSeq == gxtkRedrawSeq &&
+           std::equal(shown.records.begin(), shown.records.end(), drawList.Data(),
+                      drawList.Data() + drawCount) &&
+           std::equal(shown.images.begin(), shown.images.end(), images.Data(),
+                      images.Data() + images.Length());
+}
+
+void c_MyApp::p_KeepShownFrame() {
+    ShownFrame& shown = shownFrame;
+    shown.valid = true;
+    shown.bg[0] = bgRed;
+    shown.bg[1] = bgGreen;
+    shown.bg[2] = bgBlue;
+    shown.devWidth = vx_app__devWidth;
+    shown.devHeight = vx_app__devHeight;
+    shown.scaleX = screenScaleX;
+    shown.scaleY = screenScaleY;
+    shown.overscan = vx_Game_overscan;
+    shown.imageScale = imageScale;
+    shown.redrawSeq = gxtkRedrawSeq;
+    shown.records.assign(drawList.Data(), drawList.Data() + drawCount);
+    shown.images.assign(images.Data(), images.Data() + images.Length());
 }
 
 void c_MyApp::p_MeasureRenderRate() {
@@ -163,8 +200,14 @@ void c_MyApp::p_MeasureRenderRate() {
 }
 
 // Fills the whole device, one pixel beyond every edge, with the background colour. The fill
-// always alpha-blends, whatever blend the previous frame's last record left behind.
+// always alpha-blends, whatever blend the previous frame's last record left behind. An opaque
+// fill is a plain clear of the same colour (channels truncated, as the fill's vertex colour
+// is), which a software rasteriser does for a fraction of the cost of a blended quad.
 void c_MyApp::p_ClearFrame() {
+    if (bgAlpha == 1) {
+        vx_graphics_Cls(std::trunc(bgRed), std::trunc(bgGreen), std::trunc(bgBlue));
+        return;
+    }
     vx_graphics_SetColor(bgRed, bgGreen, bgBlue);
     vx_graphics_SetAlpha(bgAlpha);
     vx_graphics_SetBlend(GRAPHICS_BLEND_ALPHA);

@@ -11,6 +11,7 @@
 #include "host/host.h"
 
 int glfwGraphicsSeq = 0;
+int gxtkRedrawSeq = 0;
 
 gxtkGraphics::gxtkGraphics() {
     ReadWindowSize();
@@ -72,11 +73,17 @@ int gxtkGraphics::BeginRender() {
     additiveBlend = false;
     vx_gl()->Disable(GL_TEXTURE_2D);
     batchCount = 0;
+    frameDrawn = false;
+    if (frameContextSeq != glfwGraphicsSeq) {
+        frameContextSeq = glfwGraphicsSeq;
+        Damage();
+    }
     return 1;
 }
 
 void gxtkGraphics::Cls(float r, float g, float b) {
     batchCount = 0;  // the pending batch is dropped, never drawn
+    frameDrawn = true;
     vx_gl()->ClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
     vx_gl()->Clear(GL_COLOR_BUFFER_BIT);
 }
@@ -166,6 +173,7 @@ void gxtkGraphics::Flush() {
     DrawBatch();
     if (batchSurface) gl->Disable(GL_TEXTURE_2D);
     batchCount = 0;
+    frameDrawn = true;
 }
 
 void gxtkGraphics::DrawBatch() {

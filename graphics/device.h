@@ -13,6 +13,11 @@
 // A surface's texture is valid only while its textureSeq equals this value.
 extern int glfwGraphicsSeq;
 
+// Counts events after which the window may no longer show the last frame drawn: a new context,
+// damage reported by the host (gxtkGraphics::Damage), a texture made or written. A frame is
+// drawn again only when its content or this count has changed since it was last drawn.
+extern int gxtkRedrawSeq;
+
 // [SECTION] Surfaces
 
 // A decoded pixel image and its one OpenGL texture. The pixels stay in memory after upload, so
@@ -75,6 +80,8 @@ public:
     int batchCount = 0;  // vertices pending
     gxtkSurface* batchSurface = nullptr;  // texture of the pending batch, null when untextured
     bool additiveBlend = false;           // blend mode set by the last BeginRender or SetBlend
+    bool frameDrawn = false;              // this frame has cleared or drawn something
+    int frameContextSeq = 0;              // glfwGraphicsSeq at the previous BeginRender
 
     gxtkGraphics();
     void mark() override;
@@ -84,6 +91,11 @@ public:
     virtual int BeginRender();
     virtual void EndRender() { Flush(); }
     virtual void DiscardGraphics() {}
+    // True when the frame since BeginRender cleared or drew anything. A frame that did neither
+    // leaves the window showing the previous one, so the host does not present it.
+    bool FrameDrawn() const { return frameDrawn; }
+    // The window's pixels were lost (uncovered, restored): the next frame must be drawn whole.
+    void Damage() { ++gxtkRedrawSeq; }
     virtual gxtkSurface* LoadSurface(const String& path);
     virtual gxtkSurface* CreateSurface(int width, int height);
     virtual bool LoadSurface__UNSAFE__(gxtkSurface* surface, const String& path);

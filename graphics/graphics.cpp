@@ -202,6 +202,10 @@ void vx_graphics_EndRender() {
 
 // [SECTION] Drawing
 
+void vx_graphics_Cls(float r, float g, float b) {
+    if (gxtkGraphics* device = ValidDevice()) device->Cls(r, g, b);
+}
+
 void vx_graphics_DrawRect(float x, float y, float w, float h) {
     if (gxtkGraphics* device = ValidDevice()) device->DrawRect(x, y, w, h);
 }

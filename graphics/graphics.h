@@ -97,6 +97,8 @@ void vx_graphics_PopMatrix();  // no effect on an empty stack
 void vx_graphics_SetFont(c_Image* font, int firstChar);
 
 // [SECTION] Drawing. Calls made while no frame is being rendered draw nothing.
+// Fills the whole drawable (within the scissor box) with an opaque colour, channels 0..255.
+void vx_graphics_Cls(float r, float g, float b);
 void vx_graphics_DrawRect(float x, float y, float w, float h);
 void vx_graphics_DrawLine(float x1, float y1, float x2, float y2);
 void vx_graphics_DrawEllipse(float x, float y, float xRadius, float yRadius);

@@ -76,6 +76,7 @@ void gxtkSurface::Bind() {
 
 void gxtkSurface::MakeTexture() {
     GlSeam* gl = vx_gl();
+    ++gxtkRedrawSeq;
     textureSeq = glfwGraphicsSeq;
     texture = gl->GenTexture();
     gl->BindTexture(GL_TEXTURE_2D, texture);
@@ -119,6 +120,7 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pit
         }
     }
     if (textureSeq != glfwGraphicsSeq) return;  // the next Bind() uploads everything
+    ++gxtkRedrawSeq;
     vx_gl()->BindTexture(GL_TEXTURE_2D, texture);
     vx_gl()->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     UploadRect(x, y, w, h);

@@ -55,6 +55,8 @@ public:
     virtual void TouchEvent(int, int, float, float) {}
     virtual void MotionEvent(int, int, float, float, float) {}
     virtual void DiscardGraphics() {}
+    virtual bool FrameDrawn() { return true; }
+    virtual void WindowDamaged() {}
 };
 
 // Routes host events to vx_app__app and the three devices it creates at start.
@@ -75,6 +77,8 @@ public:
     void TouchEvent(int event, int data, float x, float y) override;
     void MotionEvent(int event, int data, float x, float y, float z) override;
     void DiscardGraphics() override;
+    bool FrameDrawn() override;
+    void WindowDamaged() override;
     void mark() override;
 };
 

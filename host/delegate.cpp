@@ -76,6 +76,14 @@ void c_GameDelegate::MotionEvent(int event, int data, float x, float y, float z)
     m__input->p_MotionEvent(event, data, x, y, z);
 }
 
+bool c_GameDelegate::FrameDrawn() {
+    return m__graphics->FrameDrawn();
+}
+
+void c_GameDelegate::WindowDamaged() {
+    m__graphics->Damage();
+}
+
 void c_GameDelegate::DiscardGraphics() {
     m__graphics->DiscardGraphics();
 }

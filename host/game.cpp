@@ -84,6 +84,14 @@ void VxGame::RenderGame() {
     Dispatch([this] { _delegate->RenderGame(); });
 }
 
+bool VxGame::FrameDrawn() {
+    return _started && _delegate->FrameDrawn();
+}
+
+void VxGame::WindowDamaged() {
+    if (_started) _delegate->WindowDamaged();
+}
+
 void VxGame::KeyEvent(int event, int data) {
     if (!_started) return;
     Dispatch([=] { _delegate->KeyEvent(event, data); });

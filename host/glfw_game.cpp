@@ -32,6 +32,9 @@ void MousePosCallback(int x, int y) {
 int WindowCloseCallback() {
     return VxGlfwGame::_glfwGame->OnWindowClose();
 }
+void WindowRefreshCallback() {
+    VxGlfwGame::_glfwGame->OnWindowRefresh();
+}
 
 }  // namespace
 
@@ -61,9 +64,10 @@ void VxGlfwGame::Run() {
     while (_platform->GetWindowParam(VXGLFW_OPENED)) RunPass();
 }
 
+// A frame that drew nothing is not presented: the window keeps showing the previous one.
 void VxGlfwGame::RunPass() {
     RenderGame();
-    _platform->SwapBuffers();
+    if (FrameDrawn()) _platform->SwapBuffers();
     SleepUntilNextUpdate();
     if (_suspended) {
         _platform->WaitEvents();
@@ -145,6 +149,7 @@ void VxGlfwGame::RegisterCallbacks() {
     _platform->SetMouseButtonCallback(MouseButtonCallback);
     _platform->SetMousePosCallback(MousePosCallback);
     _platform->SetWindowCloseCallback(WindowCloseCallback);
+    _platform->SetWindowRefreshCallback(WindowRefreshCallback);
 }
 
 void VxGlfwGame::SetDeviceWindow(int width, int height, int flags) {
@@ -257,4 +262,8 @@ int VxGlfwGame::OnWindowClose() {
     KeyEvent(c_VxGameEvent::KeyDown, VX_KEY_CLOSE);
     KeyEvent(c_VxGameEvent::KeyUp, VX_KEY_CLOSE);
     return 0;
+}
+
+void VxGlfwGame::OnWindowRefresh() {
+    WindowDamaged();
 }

@@ -85,6 +85,7 @@ void Glfw3Platform::OpenWindow(int width, int height, int red, int green, int bl
     glfwSetMouseButtonCallback(window_, OnMouseButton3);
     glfwSetCursorPosCallback(window_, OnCursorPos3);
     glfwSetWindowCloseCallback(window_, OnClose3);
+    glfwSetWindowRefreshCallback(window_, OnRefresh3);
     SetToken(VXGLFW_MOUSE_CURSOR, cursorVisible_);
     InstallRealGl();
 }
@@ -233,4 +234,9 @@ void Glfw3Platform::OnCursorPos3(GLFWwindow* window, double x, double y) {
 void Glfw3Platform::OnClose3(GLFWwindow* window) {
     Glfw3Platform* self = From(window);
     if (self->closeFun_ && self->closeFun_() == 0) glfwSetWindowShouldClose(window, GLFW_FALSE);
+}
+
+void Glfw3Platform::OnRefresh3(GLFWwindow* window) {
+    Glfw3Platform* self = From(window);
+    if (self->refreshFun_) self->refreshFun_();
 }

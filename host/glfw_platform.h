@@ -45,6 +45,7 @@ public:
     void SetMouseButtonCallback(VxMouseButtonFun fun) override { mouseButtonFun_ = fun; }
     void SetMousePosCallback(VxMousePosFun fun) override { mousePosFun_ = fun; }
     void SetWindowCloseCallback(VxWindowCloseFun fun) override { closeFun_ = fun; }
+    void SetWindowRefreshCallback(VxWindowRefreshFun fun) override { refreshFun_ = fun; }
     JoystickSource& Joysticks() override { return joysticks_; }
 
 private:
@@ -54,6 +55,7 @@ private:
     static void OnMouseButton3(GLFWwindow* window, int button, int action, int mods);
     static void OnCursorPos3(GLFWwindow* window, double x, double y);
     static void OnClose3(GLFWwindow* window);
+    static void OnRefresh3(GLFWwindow* window);
     void SetToken(int token, bool on);
     void InstallRealGl();
     void ToFramebuffer(double x, double y, int* fbX, int* fbY);
@@ -69,5 +71,6 @@ private:
     VxMouseButtonFun mouseButtonFun_ = nullptr;
     VxMousePosFun mousePosFun_ = nullptr;
     VxWindowCloseFun closeFun_ = nullptr;
+    VxWindowRefreshFun refreshFun_ = nullptr;
     Glfw3JoystickSource joysticks_;
 };

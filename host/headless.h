@@ -36,6 +36,7 @@ public:
     int sleeps = 0;  // Sleep calls
     int waits = 0;   // WaitEvents calls
     int polls = 0;   // PollEvents calls
+    int swaps = 0;   // SwapBuffers calls
     int mouseX = 0, mouseY = 0;
     std::set<int> heldKeys;  // 2.7 key codes GetKey reports pressed
     VxVidMode desktop;       // 1920 x 1080, 8 bits per channel
@@ -47,6 +48,7 @@ public:
     VxMouseButtonFun mouseButtonFun = nullptr;
     VxMousePosFun mousePosFun = nullptr;
     VxWindowCloseFun closeFun = nullptr;
+    VxWindowRefreshFun refreshFun = nullptr;
 
     HeadlessPlatform();
 
@@ -60,7 +62,7 @@ public:
     void GetWindowSize(int* w, int* h) override;
     void SetWindowPos(int wx, int wy) override { x = wx, y = wy; }
     void SetWindowTitle(const char* text) override { title = text; }
-    void SwapBuffers() override {}
+    void SwapBuffers() override { ++swaps; }
     void SwapInterval(int interval) override { swapInterval = interval; }
     void Enable(int token) override;
     void Disable(int token) override;
@@ -75,6 +77,7 @@ public:
     void SetMouseButtonCallback(VxMouseButtonFun fun) override { mouseButtonFun = fun; }
     void SetMousePosCallback(VxMousePosFun fun) override { mousePosFun = fun; }
     void SetWindowCloseCallback(VxWindowCloseFun fun) override { closeFun = fun; }
+    void SetWindowRefreshCallback(VxWindowRefreshFun fun) override { refreshFun = fun; }
     JoystickSource& Joysticks() override { return joysticks; }
 };
 
@@ -116,6 +119,7 @@ public:
     }
     void SetFocus(bool focused);  // the window gains or loses focus; suspends or resumes
     void CloseButton() { OnWindowClose(); }
+    void ExposeWindow() { OnWindowRefresh(); }  // the window was uncovered
 
     // [SECTION] Observation
     void OpenUrl(const String& url) override { openedUrls.push_back(url.ToUtf8()); }

@@ -82,6 +82,10 @@ public:
     virtual void TouchEvent(int event, int data, float x, float y);
     virtual void MotionEvent(int event, int data, float x, float y, float z);
     virtual void DiscardGraphics();
+    // Direct questions to the delegate's render device (no game code runs, so no dispatch):
+    // whether the last RenderGame drew anything, and that the window lost its pixels.
+    bool FrameDrawn();
+    void WindowDamaged();
 
 protected:
     VxGameDelegate* _delegate = nullptr;
@@ -139,6 +143,7 @@ public:
     void OnMouseButton(int button, int action);
     void OnMousePos(int x, int y);
     int OnWindowClose();
+    void OnWindowRefresh();
 
     VxPlatform* Platform() { return _platform; }
 

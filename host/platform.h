@@ -39,6 +39,7 @@ typedef void (*VxCharFun)(int character, int action);  // Unicode code point, pr
 typedef void (*VxMouseButtonFun)(int button, int action);
 typedef void (*VxMousePosFun)(int x, int y);  // framebuffer pixels
 typedef int (*VxWindowCloseFun)();            // 0 keeps the window open
+typedef void (*VxWindowRefreshFun)();         // the window's contents were lost
 
 class VxPlatform {
 public:
@@ -74,6 +75,7 @@ public:
     virtual void SetMouseButtonCallback(VxMouseButtonFun fun) = 0;
     virtual void SetMousePosCallback(VxMousePosFun fun) = 0;
     virtual void SetWindowCloseCallback(VxWindowCloseFun fun) = 0;
+    virtual void SetWindowRefreshCallback(VxWindowRefreshFun fun) = 0;
 
     // [SECTION] Joysticks, 2.7 view over the source (joystick.h)
     virtual JoystickSource& Joysticks() = 0;

@@ -1,9 +1,11 @@
 // Draw list: record layout, the triangle order rule, the 2,499-record limit, draw-state setters,
 // the screen fit and overscan mapping of the replay, and the replay itself through the GL seam.
 #include <algorithm>
+#include <functional>
 
 #include "game_test_support.h"
 #include "graphics/glseam.h"
+#include "graphics/graphics.h"
 
 namespace {
 
@@ -210,7 +212,7 @@ TEST_F(ReplayTest, OverscanMapsIntoTheMargin) {
     app_->p_Rect(0, 0, 64, 32);
     host_.Render();
     float box[4];
-    Bounds(4, box);  // the first quad is the clear
+    Bounds(0, box);  // an opaque frame starts with a clear, not a quad
     const float scale = 600.0f / 640.0f;
     EXPECT_NEAR(20, box[0], 1e-3);
     EXPECT_NEAR(15, box[1], 1e-3);
@@ -218,14 +220,32 @@ TEST_F(ReplayTest, OverscanMapsIntoTheMargin) {
     EXPECT_NEAR(15 + 32 * scale, box[3], 1e-3);
 }
 
-TEST_F(ReplayTest, ClearCoversOnePixelBeyondEveryEdge) {
+TEST_F(ReplayTest, TranslucentClearCoversOnePixelBeyondEveryEdge) {
+    app_->p_CLS2D(255, 0, 0, 0.5f);
     host_.Render();
+    EXPECT_EQ(0, seam_.Clears());
     float box[4];
     Bounds(0, box);
     EXPECT_EQ(-1, box[0]);
     EXPECT_EQ(-1, box[1]);
     EXPECT_EQ(641, box[2]);
     EXPECT_EQ(481, box[3]);
+    const uint8_t* rgba = seam_.Draws()[0].vertices[0].rgba;  // premultiplied
+    EXPECT_EQ(127, rgba[0]);
+    EXPECT_EQ(127, rgba[3]);
+}
+
+// The opaque fill's vertex colour would be the truncated channels; the clear gives the same.
+TEST_F(ReplayTest, OpaqueClearIsAPlainClearOfTheTruncatedColour) {
+    app_->p_CLS2D(10.7f, 20.2f, 254.9f, 1);
+    host_.Render();
+    EXPECT_EQ(1, seam_.Clears());
+    EXPECT_EQ(0, seam_.DrawCalls());
+    const GLfloat* colour = seam_.ClearColorValue();
+    EXPECT_FLOAT_EQ(10 / 255.0f, colour[0]);
+    EXPECT_FLOAT_EQ(20 / 255.0f, colour[1]);
+    EXPECT_FLOAT_EQ(254 / 255.0f, colour[2]);
+    EXPECT_FLOAT_EQ(1, colour[3]);
 }
 
 TEST_F(ReplayTest, EmptyOrUnknownImageSlotsDrawNothing) {
@@ -239,7 +259,8 @@ TEST_F(ReplayTest, EmptyOrUnknownImageSlotsDrawNothing) {
     EXPECT_EQ(clearOnly, seam_.DrawCalls());
 }
 
-TEST_F(ReplayTest, TwoReplaysDrawTheSameFrame) {
+TEST_F(ReplayTest, TranslucentFramesAreReplayedWhole) {
+    app_->p_CLS2D(0, 0, 0, 0.25f);
     app_->p_Tri(0, 0, 10, 0, 5, 10);
     app_->p_Oval(100, 100, 10, 5);
     host_.Render();
@@ -250,6 +271,42 @@ TEST_F(ReplayTest, TwoReplaysDrawTheSameFrame) {
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i].mode, seam_.Draws()[i].mode);
         EXPECT_EQ(first[i].vertices.size(), seam_.Draws()[i].vertices.size());
+    }
+}
+
+// An opaque frame whose inputs are all unchanged is not drawn again, so the host presents
+// nothing and the window keeps showing it; any one input changing brings the whole frame back.
+TEST_F(ReplayTest, UnchangedOpaqueFrameIsDrawnOnceUntilAnInputChanges) {
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool drawn;
+    };
+    c_Image* spare = vx_graphics_CreateImage(4, 4, 1, 0);
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a record", [&] { app_->p_Rect(1, 2, 3, 4); }, true},
+        {"the clear colour", [&] { app_->bgGreen += 1; }, true},
+        {"a translucent clear", [&] { app_->bgAlpha = 0.5f; }, true},
+        {"the device size", [&] { host_.SetDeviceSize(800, 600); }, true},
+        {"the overscan", [&] { vx_Game_overscan += 4; }, true},
+        {"an image slot", [&] { gc_assign(app_->images[3], spare); }, true},
+        {"a texture made", [] { vx_graphics_CreateImage(2, 2, 1, 0); }, true},
+        {"the window uncovered", [&] { host_.ExposeWindow(); }, true},
+        {"a new context", [] { ++glfwGraphicsSeq; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        app_->p_CLS2D(30, 40, 50, 1);
+        app_->p_Oval(100, 100, 10, 5);
+        host_.Render();
+        host_.Render();
+        ASSERT_FALSE(vx_graphics_device->FrameDrawn());
+        seam_.ResetCounts();
+        c.apply();
+        host_.Render();
+        EXPECT_EQ(c.drawn, vx_graphics_device->FrameDrawn());
+        EXPECT_EQ(c.drawn, seam_.Clears() + seam_.DrawCalls() > 0);
     }
 }
 

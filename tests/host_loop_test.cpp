@@ -18,6 +18,8 @@ public:
     std::vector<std::string> calls;
     int updates = 0;
     int renders = 0;
+    int damages = 0;
+    bool drawing = true;  // what FrameDrawn answers
     std::function<void()> onUpdate;
 
     void StartGame() override { calls.push_back("start"); }
@@ -35,6 +37,8 @@ public:
     void KeyEvent(int event, int data) override {
         calls.push_back("key " + std::to_string(event) + " " + std::to_string(data));
     }
+    bool FrameDrawn() override { return drawing; }
+    void WindowDamaged() override { ++damages; }
     int Count(const std::string& call) const {
         int n = 0;
         for (const std::string& c : calls) n += c == call;
@@ -145,6 +149,18 @@ TEST_F(LoopTest, FocusCheckFollowsTheActiveParameterOncePerChange) {
     EXPECT_EQ(1, game->Count("suspend"));
     EXPECT_EQ(1, game->Count("resume"));
     EXPECT_FALSE(host.Suspended());
+}
+
+TEST_F(LoopTest, OnlyFramesThatDrewArePresentedAndExposureReachesTheDelegate) {
+    host.RunPasses(3);
+    EXPECT_EQ(3, platform.swaps);
+    game->drawing = false;  // the window keeps the last frame presented
+    host.RunPasses(3);
+    EXPECT_EQ(3, platform.swaps);
+    EXPECT_EQ(6, game->renders);
+    ASSERT_NE(nullptr, platform.refreshFun);
+    platform.refreshFun();
+    EXPECT_EQ(1, game->damages);
 }
 
 TEST_F(LoopTest, WindowCloseSendsCloseKeyDownAndUpAndKeepsTheWindow) {

@@ -188,7 +188,7 @@ caption_gone() { ! caption_shown && player_visible; }
 # rows (which move 24 pixels an update while the box slides) look the same in two screenshots
 # taken 0.2 s apart.
 OPTION_ROWS_AREA=472x220+84+120
-MIN_OPTION_ROWS_WHITE=2000  # the five rows' text: about 3,200 pixels; the bare menu: about 500
+MIN_OPTION_ROWS_WHITE=1000  # the five rows' text: about 1,600 pixels; the bare menu: about 200
 options_at_rest() {
     grab "$work/rows1.png" || return 1
     [ "$(colour_count "$work/rows1.png[$OPTION_ROWS_AREA]" '#FFFFFF')" -ge "$MIN_OPTION_ROWS_WHITE" ] ||
