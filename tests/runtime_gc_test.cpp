@@ -413,6 +413,20 @@ TEST_F(Collector, NewArraysHoldZeroNullOrEmpty) {
     EXPECT_EQ(bools.rep->gcSize(), 40);  // 32-byte header and length, five 1-byte bools, to 8
 }
 
+// Number arrays skip element initialisation because their blocks come zeroed; a cached block
+// that held another array's values must be wiped all the same.
+TEST_F(Collector, ArrayInAReusedBlockStillHoldsZeros) {
+    {
+        Array<int> dirty(4);
+        for (int i = 0; i < 4; ++i) dirty[i] = -1;
+    }
+    FullCycle();
+    ASSERT_EQ(gc_list_count(GC_LIST_FREE), 1);
+    Array<int> fresh(4);
+    EXPECT_EQ(gc_list_count(GC_LIST_FREE), 0);  // the freed block was taken again
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(fresh[i], 0) << i;
+}
+
 TEST_F(Collector, StringArrayReleasesItsStringsAndRefArrayKeepsItsElements) {
     const int emptyCount = String::nullRep.refcount;
     Node* element = new Node();
