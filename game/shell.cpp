@@ -332,13 +332,10 @@ void c_MyApp::p_ResetObj() {
     std::fill_n(m_Objects.Data(), m_Objects.Length(), 0.0f);
 }
 
-// Writes only the cells that are set. Level generation touches a small corner of the grid; the
-// rest stays untouched zero pages that cost no memory, and reading them keeps it that way.
+// Level generation touches a small corner of the grid; zeroing by page release keeps the rest
+// out of memory (writing or even reading 20 MB of zeros would bring it all in).
 void c_MyApp::p_ResetGrid() {
-    float* cell = m_Grid.Data();
-    for (int i = 0; i < m_Grid.Length(); ++i) {
-        if (cell[i] != 0) cell[i] = 0;
-    }
+    vx_zero_array(m_Grid);
 }
 
 // Frees particle records 0..count (count + 1 records); a count outside 1..499 keeps the current.

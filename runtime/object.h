@@ -3,6 +3,7 @@
 // representation per element type.
 #pragma once
 
+#include <cstddef>
 #include <new>
 #include <type_traits>
 
@@ -118,4 +119,15 @@ inline void gc_add_root(Array<T>& global) {
     gc_add_root(&global, [](const void* slot) -> gc_object* {
         return static_cast<const Array<T>*>(slot)->rep;
     });
+}
+
+// Sets `bytes` bytes at `data` to 0. The whole pages of a large range are handed back to the
+// system rather than written: they read as zeros and take no memory until written again.
+void vx_zero_bytes(void* data, size_t bytes);
+
+// Sets every element of a number array to 0 (see vx_zero_bytes).
+template <class T>
+inline void vx_zero_array(const Array<T>& a) {
+    static_assert(std::is_arithmetic_v<T>, "only number arrays are zeroed bytewise");
+    vx_zero_bytes(a.Data(), sizeof(T) * static_cast<size_t>(a.Length()));
 }

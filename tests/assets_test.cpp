@@ -31,6 +31,7 @@ fs::path dataDir() {
     return buildDir() / "data";
 }
 
+// Decoded pixels as RGBA whatever the file held; `depth` is the file's own (2 grey with alpha).
 struct Pixels {
     int width = 0, height = 0, depth = 0;
     std::vector<unsigned char> rgba;
@@ -44,7 +45,10 @@ Pixels decodePng(const fs::path& path) {
     if (!f) return p;
     unsigned char* data = vx_decode_image(f, &p.width, &p.height, &p.depth);
     std::fclose(f);
-    if (data) p.rgba.assign(data, data + size_t(p.width) * p.height * p.depth);
+    const size_t count = size_t(p.width) * p.height;
+    if (data && p.depth == 4) p.rgba.assign(data, data + count * 4);
+    for (size_t i = 0; data && p.depth == 2 && i < count; ++i)
+        p.rgba.insert(p.rgba.end(), {data[2 * i], data[2 * i], data[2 * i], data[2 * i + 1]});
     std::free(data);
     return p;
 }
@@ -140,7 +144,7 @@ TEST(AssetImages, EveryTierDecodesToWholeCellsHoldingEveryFrame) {
             SCOPED_TRACE(tierFile(file.name, tier).string());
             Pixels p = decodePng(tierFile(file.name, tier));
             ASSERT_FALSE(p.rgba.empty());
-            EXPECT_EQ(p.depth, 4);
+            EXPECT_TRUE(p.depth == 4 || p.depth == 2) << p.depth;
             int cw = file.cellWidth * tier, ch = file.cellHeight * tier;
             ASSERT_EQ(p.width % cw, 0);
             ASSERT_EQ(p.height % ch, 0);
@@ -149,6 +153,14 @@ TEST(AssetImages, EveryTierDecodesToWholeCellsHoldingEveryFrame) {
             EXPECT_LT(cells - file.frames, columns) << "a whole spare row of cells";
         }
     }
+}
+
+TEST(AssetImages, ColourlessArtIsStoredAsGreyWithAlpha) {
+    for (const char* name : {"menu", "common/light"}) {
+        for (int tier : {1, 2, 4}) EXPECT_EQ(2, decodePng(tierFile(name, tier)).depth) << name;
+    }
+    EXPECT_EQ(2, decodePng(dataDir() / "nexo_font.png").depth);
+    EXPECT_EQ(4, decodePng(tierFile("gfx", 1)).depth);
 }
 
 TEST(AssetImages, DefaultFontIsOneRowOf96CellsWithRoomForItsBorder) {

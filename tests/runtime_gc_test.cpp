@@ -427,6 +427,22 @@ TEST_F(Collector, ArrayInAReusedBlockStillHoldsZeros) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(fresh[i], 0) << i;
 }
 
+// Large arrays give their whole pages back instead of writing them; every element, on a page
+// edge or in the partial pages at either end, must read 0 afterwards, and the array stays usable.
+TEST_F(Collector, ZeroedArraysReadZeroEverywhere) {
+    for (int length : {3, 60000, 1000000}) {
+        SCOPED_TRACE(length);
+        Array<float> a(length);
+        for (int i = 0; i < length; ++i) a[i] = 1.5f;
+        vx_zero_array(a);
+        int nonZero = 0;
+        for (int i = 0; i < length; ++i) nonZero += a[i] != 0;
+        EXPECT_EQ(0, nonZero);
+        a[length - 1] = 2;
+        EXPECT_EQ(2, a[length - 1]);
+    }
+}
+
 TEST_F(Collector, StringArrayReleasesItsStringsAndRefArrayKeepsItsElements) {
     const int emptyCount = String::nullRep.refcount;
     Node* element = new Node();

@@ -212,8 +212,11 @@ void Canvas::paste(const Canvas& src, int sx, int sy, int w, int h, int dx, int 
     }
 }
 
+// Straight (not premultiplied) 8-bit RGBA. An image with no colour at all is written as grey
+// with alpha: the game keeps it, and its texture, in half the memory.
 bool Canvas::writePng(const std::string& path) const {
     std::vector<unsigned char> bytes(px_.size());
+    bool grey = true;
     for (size_t i = 0; i < px_.size(); i += 4) {
         float a = clamp01(px_[i + 3]);
         for (int k = 0; k < 3; ++k) {
@@ -221,9 +224,19 @@ bool Canvas::writePng(const std::string& path) const {
             bytes[i + k] = (unsigned char)std::lround(straight * 255.0f);
         }
         bytes[i + 3] = (unsigned char)std::lround(a * 255.0f);
+        grey = grey && bytes[i] == bytes[i + 1] && bytes[i] == bytes[i + 2];
+    }
+    int channels = 4;
+    if (grey) {
+        channels = 2;
+        for (size_t p = 0; p < bytes.size() / 4; ++p) {
+            bytes[p * 2] = bytes[p * 4];
+            bytes[p * 2 + 1] = bytes[p * 4 + 3];
+        }
     }
     stbi_write_png_compression_level = 6;  // smaller files than this cost seconds per build
-    return stbi_write_png(path.c_str(), width_, height_, 4, bytes.data(), width_ * 4) != 0;
+    return stbi_write_png(path.c_str(), width_, height_, channels, bytes.data(),
+                          width_ * channels) != 0;
 }
 
 // [SECTION] Filling cells
