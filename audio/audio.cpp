@@ -2,8 +2,11 @@
 // c_Sound, and the vx_audio_* module functions that forward to the one device.
 #include "audio/audio.h"
 
+#include <AL/alext.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/host.h"
 #include "runtime/errors.h"
@@ -128,14 +131,27 @@ void gxtkAudio::mark() {
     }
 }
 
+// A paused device stops its mixer thread, so a suspended game spends no CPU on sound
+// (ALC_SOFT_pause_device; without the extension the device goes on mixing silence). OpenAL
+// Soft's wave-file writer is left running: pausing it makes it write on over its own header.
+static void PauseOrResumeDevice(ALCdevice* device, const char* function) {
+    if (!device || !alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) return;
+    const char* name = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);  // the backend's name
+    if (name && std::strcmp(name, "Wave File Writer") == 0) return;
+    auto call = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, function));
+    if (call) call(device);
+}
+
 void gxtkAudio::Suspend() {
     for (gxtkChannel& chan : channels) {
         if (chan.state == CHANNEL_PLAYING && SourceState(chan.source) == AL_PLAYING)
             alSourcePause(chan.source);
     }
+    PauseOrResumeDevice(alcDevice, "alcDevicePauseSOFT");
 }
 
 void gxtkAudio::Resume() {
+    PauseOrResumeDevice(alcDevice, "alcDeviceResumeSOFT");
     for (gxtkChannel& chan : channels) {
         if (chan.state == CHANNEL_PLAYING && SourceState(chan.source) == AL_PAUSED)
             alSourcePlay(chan.source);
