@@ -1,17 +1,18 @@
 #!/bin/bash
 # Process figures of the real game under Xvfb, each printed next to its budget with the ratio:
-# time from launch to a visible window and to the title menu on screen, CPU share of one core
-# over 15 s in the title menu, in play and while suspended (focus moved to the root window),
-# and peak RSS. Start-up times also give the CPU the game had used by then, which load on the
-# machine does not inflate. A bare GLFW window (bench/bare_window.cpp) is measured first, under
-# the same load, as the reference. CPU comes from /proc/<pid>/stat (utime + stime of every thread, Mesa's llvmpipe
-# workers included), peak RSS from VmHWM in /proc/<pid>/status.
+# time from launch to a visible window (median of LUMA_STARTS launches, 5 by default) and to
+# the title menu on screen, CPU share of one core over 15 s in the title menu, in play and while
+# suspended (focus moved to the root window), and peak RSS. Start-up times also give the CPU the
+# game had used by then, which load on the machine does not inflate. A bare GLFW window
+# (bench/bare_window.cpp) is measured beside the game, under the same load, as the reference.
+# CPU comes from /proc/<pid>/stat (utime + stime of every thread, Mesa's llvmpipe workers
+# included), peak RSS from VmHWM in /proc/<pid>/status.
 #
-#   bench/process_figures.sh <build-dir>      (takes about 80 s; starts its own xvfb-run)
+#   bench/process_figures.sh <build-dir>      (takes about 90 s; starts its own xvfb-run)
 set -u
 
 if [ -z "${LUMA_FIGURES_IN_XVFB:-}" ]; then
-    exec env LUMA_FIGURES_IN_XVFB=1 xvfb-run -a -s '-screen 0 1280x720x24 -nolisten tcp' \
+    exec env LUMA_FIGURES_IN_XVFB=1 xvfb-run -a -s '-screen 0 1280x720x24 -nolisten tcp -noreset' \
         "$0" "$@"
 fi
 
@@ -122,15 +123,39 @@ stop() {
     GAME_PID=""
 }
 
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Launches the bare window and the game in turn STARTS times each and keeps the median time to
+# a visible window and CPU used by then: BARE_WINDOW_AT, BARE_WINDOW_CPU, GAME_WINDOW_AT and
+# GAME_WINDOW_CPU. A single launch is at the mercy of the scheduler and the page cache.
+STARTS=${LUMA_STARTS:-5}
+measure_starts() {
+    local i program
+    : >"$WORK/starts.txt"
+    for i in $(seq "$STARTS"); do
+        for program in "$WORK/bare_window" "$BUILD/lumaphase"; do
+            launch "$program"
+            echo "$(basename "$program") $WINDOW_AT $WINDOW_CPU" >>"$WORK/starts.txt"
+            stop
+        done
+    done
+    BARE_WINDOW_AT=$(awk '$1 == "bare_window" { print $2 }' "$WORK/starts.txt" | median)
+    BARE_WINDOW_CPU=$(awk '$1 == "bare_window" { print $3 }' "$WORK/starts.txt" | median)
+    GAME_WINDOW_AT=$(awk '$1 == "lumaphase" { print $2 }' "$WORK/starts.txt" | median)
+    GAME_WINDOW_CPU=$(awk '$1 == "lumaphase" { print $3 }' "$WORK/starts.txt" | median)
+}
+
 cd "$WORK" || exit 1
 
-# [SECTION] The reference: a bare GLFW window under the same load
+# [SECTION] Start-up: a bare GLFW window as the reference, under the same load
 
 c++ -std=c++17 -O2 "$HERE/bare_window.cpp" -o "$WORK/bare_window" \
     $(pkg-config --cflags --libs glfw3) -lGL || fail "could not build the bare window"
+measure_starts
+
+# [SECTION] The reference's CPU and memory
+
 launch "$WORK/bare_window"
-BARE_WINDOW_AT=$WINDOW_AT
-BARE_WINDOW_CPU=$WINDOW_CPU
 sleep 1
 BARE_CPU=$(cpu_share)
 BARE_RSS=$(peak_rss_mb)
@@ -165,8 +190,8 @@ PEAK_RSS=$(peak_rss_mb)
 
 echo "Process figures ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg);" \
     "CPU over ${MEASURE_SECONDS} s from /proc/<pid>/stat)"
-report "launch to visible window" "$WINDOW_AT" s 0.30 "<= 0.30 s"
-report "  CPU used by then" "$WINDOW_CPU" s "" ""
+report "launch to visible window (median)" "$GAME_WINDOW_AT" s 0.30 "<= 0.30 s"
+report "  CPU used by then" "$GAME_WINDOW_CPU" s "" ""
 report "launch to title menu on screen" "$MENU_AT" s "" ""
 report "  CPU used by then" "$MENU_CPU_SPENT" s "" ""
 report "CPU in the title menu" "$MENU_CPU" % 5 "<= 5 %"
@@ -174,7 +199,7 @@ report "CPU in play" "$PLAY_CPU" % "" ""
 report "CPU while suspended" "$SUSPENDED_CPU" % 0.5 "~0 (<= 0.5 %)"
 report "peak RSS (VmHWM)" "$PEAK_RSS" MB 100 "<= 100 MB"
 echo "Reference: a bare GLFW window (bench/bare_window.cpp) under the same load"
-report "launch to visible window" "$BARE_WINDOW_AT" s "" ""
+report "launch to visible window (median)" "$BARE_WINDOW_AT" s "" ""
 report "  CPU used by then" "$BARE_WINDOW_CPU" s "" ""
 report "CPU, clear and swap at 60 Hz" "$BARE_CPU" % "" ""
 report "peak RSS (VmHWM)" "$BARE_RSS" MB "" ""
