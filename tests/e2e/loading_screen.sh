@@ -1,7 +1,8 @@
 #!/bin/sh
 # Loading screen of the real game under Xvfb: screenshots taken while the 19-update loader runs
 # must show the spinner (its leading dot is exactly rgb(0,125,255) on black), something at the
-# centre (the logo), and must not be a blank frame. $1 is the build directory; xvfb-run provides DISPLAY.
+# centre (the logo), and must not be a blank frame. $1 is the build directory; the Xvfb wrapper
+# provides DISPLAY.
 set -u
 BUILD=${1:?build directory}
 WORK=$(mktemp -d /tmp/luma_loading_XXXXXX)

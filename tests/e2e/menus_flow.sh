@@ -2,7 +2,7 @@
 # The menus with the real game under Xvfb: start, open and close the options box (the state file
 # then holds 203 "|"-terminated numbers), start a Normal game, pause, quit, see the game over,
 # and back in the menu the score is filed at the head of Normal's last list. A second run of the
-# binary loads it back and saves it unchanged. $1 is the build directory; xvfb-run provides
+# binary loads it back and saves it unchanged. $1 is the build directory; the Xvfb wrapper provides
 # DISPLAY.
 set -u
 BUILD=${1:?build directory}

@@ -11,7 +11,7 @@
 # $1/e2e-artifacts/play_flow/, is not blank and differs from the previous stage's. The state file
 # must hold 203 numbers each followed by "|" whenever it is written; the start-up status lines
 # must be on standard output; the recording must hold sound after each effect that is played.
-# $1 is the build directory; xvfb-run provides DISPLAY.
+# $1 is the build directory; the Xvfb wrapper provides DISPLAY.
 set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
