@@ -102,6 +102,7 @@ double FrameFill(VxHeadlessGame& host, NullGlSeam& seam) {
     const float height = static_cast<float>(host.Platform().height);
     seam.ResetCounts();
     seam.SetRecording(true);
+    host.ExposeWindow();  // drawn in full
     host.Render();
     seam.SetRecording(false);
     double fill = 0;
@@ -329,11 +330,15 @@ void BM_MenuUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Times the replay of the current draw list and reports its records, draw calls and fill.
-void TimeReplays(benchmark::State& state, Game& game) {
+// Times replays of the current draw list and reports its records, draw calls and fill. With
+// `whole`, each replay follows (untimed) window damage, so the frame is drawn in full as any
+// frame whose content changed is; without, nothing changes between replays, which is what a
+// screen at rest costs per frame.
+void TimeReplays(benchmark::State& state, Game& game, bool whole = true) {
     CpuSamples samples(state);
     for (auto _ : state) {
         game.seam.ResetCounts();
+        if (whole) game.host.ExposeWindow();
         samples.Time([&] { game.host.Render(); });
     }
     samples.Report();
@@ -351,6 +356,17 @@ void BM_MenuFrameReplay(benchmark::State& state) {
     TimeReplays(state, game);
 }
 BENCHMARK(BM_MenuFrameReplay)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_MenuFrameUnchanged(benchmark::State& state) {
+    Game& game = Game::Get();
+    if (game.app->m_Mode != MODE_MENU) {
+        state.SkipWithError("run the menu benchmarks before the play benchmarks");
+        return;
+    }
+    game.host.Render();  // the frame is on screen
+    TimeReplays(state, game, false);
+}
+BENCHMARK(BM_MenuFrameUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One update (input, the play step, the collector step) of the worst-case board.
 void BM_PlayUpdateWorstCase(benchmark::State& state) {

@@ -4,6 +4,7 @@
 // and methods to its own section only.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "game/play_vars.h"
@@ -172,12 +173,16 @@ public:
     int renderFpsAverage = 0;
     // Everything the last frame drawn depended on; an opaque frame whose inputs all match it
     // is not drawn again (the window still shows it).
+    struct FrameSettings {
+        std::array<float, 7> view;  // clear colour (3), fit scale (2), overscan, image scale
+        std::array<int, 3> device;  // device width and height, the render device's redraw count
+        bool operator==(const FrameSettings& o) const {
+            return view == o.view && device == o.device;
+        }
+    };
     struct ShownFrame {
         bool valid = false;
-        float bg[3] = {0, 0, 0};
-        int devWidth = 0, devHeight = 0;
-        float scaleX = 0, scaleY = 0, overscan = 0, imageScale = 0;
-        int redrawSeq = 0;
+        FrameSettings settings{};
         std::vector<float> records;
         std::vector<c_Image*> images;  // compared by address only, never followed
     };
@@ -201,6 +206,7 @@ private:
     void p_MeasureRenderRate();
     void p_ClearFrame();
     void p_FitScreen();
+    FrameSettings p_FrameSettings() const;
     bool p_FrameShown();
     void p_KeepShownFrame();
     void p_ReplayRecord(const float* rec);

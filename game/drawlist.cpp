@@ -164,30 +164,22 @@ int c_MyApp::p_OnRender() {
 // last drawn.
 bool c_MyApp::p_FrameShown() {
     const ShownFrame& shown = shownFrame;
-    return shown.valid && bgAlpha == 1 && shown.bg[0] == bgRed && shown.bg[1] == bgGreen &&
-           shown.bg[2] == bgBlue && shown.devWidth == vx_app__devWidth &&
-           shown.devHeight == vx_app__devHeight && shown.scaleX == screenScaleX &&
-           shown.scaleY == screenScaleY && shown.overscan == vx_Game_overscan &&
-           shown.imageScale == imageScale && shown.redrawSeq == gxtkRedrawSeq &&
+    return shown.valid && bgAlpha == 1 && shown.settings == p_FrameSettings() &&
            std::equal(shown.records.begin(), shown.records.end(), drawList.Data(),
                       drawList.Data() + drawCount) &&
            std::equal(shown.images.begin(), shown.images.end(), images.Data(),
                       images.Data() + images.Length());
 }
 
+c_MyApp::FrameSettings c_MyApp::p_FrameSettings() const {
+    return {{bgRed, bgGreen, bgBlue, screenScaleX, screenScaleY, vx_Game_overscan, imageScale},
+            {vx_app__devWidth, vx_app__devHeight, gxtkRedrawSeq}};
+}
+
 void c_MyApp::p_KeepShownFrame() {
     ShownFrame& shown = shownFrame;
     shown.valid = true;
-    shown.bg[0] = bgRed;
-    shown.bg[1] = bgGreen;
-    shown.bg[2] = bgBlue;
-    shown.devWidth = vx_app__devWidth;
-    shown.devHeight = vx_app__devHeight;
-    shown.scaleX = screenScaleX;
-    shown.scaleY = screenScaleY;
-    shown.overscan = vx_Game_overscan;
-    shown.imageScale = imageScale;
-    shown.redrawSeq = gxtkRedrawSeq;
+    shown.settings = p_FrameSettings();
     shown.records.assign(drawList.Data(), drawList.Data() + drawCount);
     shown.images.assign(images.Data(), images.Data() + images.Length());
 }
