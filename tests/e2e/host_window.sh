@@ -6,19 +6,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 bin=$build/lumaphase
-work=$(mktemp -d)
+source "$(dirname "$0")/lib/work.sh"
 cd "$work"  # the game's state file, if any, lands here
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f out.txt ] && sed 's/^/  game: /' out.txt >&2
-    exit 1
-}
 
 # Starts the game and sets $game (pid) and $wid (its window).
 start_game() {

@@ -6,19 +6,8 @@
 # directory: $XDG_DATA_HOME/lumaphase, or ~/.local/share/lumaphase when that is unset.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-work=$(mktemp -d)
+source "$(dirname "$0")/lib/work.sh"
 prefix=$work/prefix
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/out.txt" ] && sed 's/^/  game: /' "$work/out.txt" >&2
-    exit 1
-}
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.txt" 2>&1 \
     || { cat "$work/install.txt" >&2; fail "cmake --install failed"; }
