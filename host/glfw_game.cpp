@@ -33,7 +33,7 @@ int WindowCloseCallback() {
     return VxGlfwGame::_glfwGame->OnWindowClose();
 }
 void WindowRefreshCallback() {
-    VxGlfwGame::_glfwGame->OnWindowRefresh();
+    VxGlfwGame::_glfwGame->WindowDamaged();
 }
 
 }  // namespace
@@ -262,8 +262,4 @@ int VxGlfwGame::OnWindowClose() {
     KeyEvent(c_VxGameEvent::KeyDown, VX_KEY_CLOSE);
     KeyEvent(c_VxGameEvent::KeyUp, VX_KEY_CLOSE);
     return 0;
-}
-
-void VxGlfwGame::OnWindowRefresh() {
-    WindowDamaged();
 }

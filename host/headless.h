@@ -119,7 +119,7 @@ public:
     }
     void SetFocus(bool focused);  // the window gains or loses focus; suspends or resumes
     void CloseButton() { OnWindowClose(); }
-    void ExposeWindow() { OnWindowRefresh(); }  // the window was uncovered
+    void ExposeWindow() { WindowDamaged(); }  // the window was uncovered
 
     // [SECTION] Observation
     void OpenUrl(const String& url) override { openedUrls.push_back(url.ToUtf8()); }

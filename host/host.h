@@ -143,7 +143,6 @@ public:
     void OnMouseButton(int button, int action);
     void OnMousePos(int x, int y);
     int OnWindowClose();
-    void OnWindowRefresh();
 
     VxPlatform* Platform() { return _platform; }
 
