@@ -8,36 +8,20 @@
 # CPU comes from /proc/<pid>/stat (utime + stime of every thread, Mesa's llvmpipe workers
 # included), peak RSS from VmHWM in /proc/<pid>/status.
 #
-#   bench/process_figures.sh <build-dir>      (takes about 90 s; starts its own xvfb-run)
+#   bench/process_figures.sh <build-dir>      (takes about 90 s; starts its own Xvfb)
 set -u
 
+HERE=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${LUMA_FIGURES_IN_XVFB:-}" ]; then
-    exec env LUMA_FIGURES_IN_XVFB=1 xvfb-run -a -s '-screen 0 1280x720x24 -nolisten tcp -noreset' \
-        "$0" "$@"
+    exec env LUMA_FIGURES_IN_XVFB=1 "$HERE/../scripts/with-xvfb.sh" "$0" "$@"
 fi
 
 BUILD=$(cd "${1:?build directory}" && pwd) || exit 1
-HERE=$(cd "$(dirname "$0")" && pwd)
 MEASURE_SECONDS=${LUMA_MEASURE_SECONDS:-15}
 MENU_COLOUR="#FFC864"  # the title menu's best-list heading, shown only by the menu
 CLK_TCK=$(getconf CLK_TCK)
-WORK=$(mktemp -d /tmp/luma_figures_XXXXXX)
+source "$HERE/../scripts/lib/game_work.sh"
 GAME_PID=""
-
-cleanup() {
-    if [ -n "$GAME_PID" ]; then
-        kill "$GAME_PID" 2>/dev/null
-        wait "$GAME_PID" 2>/dev/null
-    fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $1"
-    [ -f "$WORK/out.txt" ] && cat "$WORK/out.txt"
-    exit 1
-}
 
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
@@ -79,8 +63,8 @@ cpu_share() {
 peak_rss_mb() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$GAME_PID/status"; }
 
 menu_on_screen() {
-    import -window "$WID" "$WORK/shot.png" 2>/dev/null &&
-        convert "$WORK/shot.png" -format %c histogram:info:- | grep -qi "$MENU_COLOUR"
+    import -window "$WID" "$work/shot.png" 2>/dev/null &&
+        convert "$work/shot.png" -format %c histogram:info:- | grep -qi "$MENU_COLOUR"
 }
 
 # Polls until the menu is (or, with "not", is no longer) on screen, for at most $1 seconds.
@@ -99,13 +83,14 @@ key() {
     xdotool keyup "$1"
 }
 
-# Starts a program in WORK and waits for its window: sets GAME_PID, WID, WINDOW_AT (seconds
+# Starts a program in $work and waits for its window: sets GAME_PID, WID, WINDOW_AT (seconds
 # after launch) and WINDOW_CPU (CPU seconds the program had used by then).
 launch() {
     local start
     start=$(now)
-    ALSOFT_DRIVERS=null "$1" >"$WORK/out.txt" 2>&1 &
+    ALSOFT_DRIVERS=null "$1" >"$work/out.txt" 2>&1 &
     GAME_PID=$!
+    stop_at_exit "$GAME_PID"
     WID=""
     until WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1) &&
         [ -n "$WID" ]; do
@@ -118,8 +103,7 @@ launch() {
 }
 
 stop() {
-    kill "$GAME_PID" 2>/dev/null
-    wait "$GAME_PID" 2>/dev/null
+    end_program "$GAME_PID"
     GAME_PID=""
 }
 
@@ -131,31 +115,31 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 STARTS=${LUMA_STARTS:-5}
 measure_starts() {
     local i program
-    : >"$WORK/starts.txt"
+    : >"$work/starts.txt"
     for i in $(seq "$STARTS"); do
-        for program in "$WORK/bare_window" "$BUILD/lumaphase"; do
+        for program in "$work/bare_window" "$BUILD/lumaphase"; do
             launch "$program"
-            echo "$(basename "$program") $WINDOW_AT $WINDOW_CPU" >>"$WORK/starts.txt"
+            echo "$(basename "$program") $WINDOW_AT $WINDOW_CPU" >>"$work/starts.txt"
             stop
         done
     done
-    BARE_WINDOW_AT=$(awk '$1 == "bare_window" { print $2 }' "$WORK/starts.txt" | median)
-    BARE_WINDOW_CPU=$(awk '$1 == "bare_window" { print $3 }' "$WORK/starts.txt" | median)
-    GAME_WINDOW_AT=$(awk '$1 == "lumaphase" { print $2 }' "$WORK/starts.txt" | median)
-    GAME_WINDOW_CPU=$(awk '$1 == "lumaphase" { print $3 }' "$WORK/starts.txt" | median)
+    BARE_WINDOW_AT=$(awk '$1 == "bare_window" { print $2 }' "$work/starts.txt" | median)
+    BARE_WINDOW_CPU=$(awk '$1 == "bare_window" { print $3 }' "$work/starts.txt" | median)
+    GAME_WINDOW_AT=$(awk '$1 == "lumaphase" { print $2 }' "$work/starts.txt" | median)
+    GAME_WINDOW_CPU=$(awk '$1 == "lumaphase" { print $3 }' "$work/starts.txt" | median)
 }
 
-cd "$WORK" || exit 1
+cd "$work" || exit 1
 
 # [SECTION] Start-up: a bare GLFW window as the reference, under the same load
 
-c++ -std=c++17 -O2 "$HERE/bare_window.cpp" -o "$WORK/bare_window" \
+c++ -std=c++17 -O2 "$HERE/bare_window.cpp" -o "$work/bare_window" \
     $(pkg-config --cflags --libs glfw3) -lGL || fail "could not build the bare window"
 measure_starts
 
 # [SECTION] The reference's CPU and memory
 
-launch "$WORK/bare_window"
+launch "$work/bare_window"
 sleep 1
 BARE_CPU=$(cpu_share)
 BARE_RSS=$(peak_rss_mb)
@@ -177,11 +161,11 @@ key space  # the wheel has focus: starts a Normal game
 wait_menu 10 not || fail "the game did not start"
 PLAY_CPU=$(cpu_share)
 
-rm -f "$WORK/.vantorstate"
+rm -f "$work/.vantorstate"
 ROOT=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 xdotool windowfocus --sync "$ROOT"
-for _ in $(seq 50); do [ -s "$WORK/.vantorstate" ] && break; sleep 0.1; done
-[ -s "$WORK/.vantorstate" ] || fail "moving the focus away did not suspend the game"
+for _ in $(seq 50); do [ -s "$work/.vantorstate" ] && break; sleep 0.1; done
+[ -s "$work/.vantorstate" ] || fail "moving the focus away did not suspend the game"
 sleep 1
 SUSPENDED_CPU=$(cpu_share)
 PEAK_RSS=$(peak_rss_mb)

@@ -6,14 +6,14 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 bin=$build/lumaphase
-source "$(dirname "$0")/lib/work.sh"
+source "$(dirname "$0")/../../scripts/lib/game_work.sh"
 cd "$work"  # the game's state file, if any, lands here
 
 # Starts the game and sets $game (pid) and $wid (its window).
 start_game() {
     "$bin" >out.txt 2>&1 &
     game=$!
-    pids+=("$game")
+    stop_at_exit "$game"
     wid=$(timeout 20 xdotool search --sync --limit 1 --pid "$game") || fail "no window appeared"
 }
 
@@ -22,7 +22,7 @@ wait_game() {
     status=0
     for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$game" 2>/dev/null && fail "the game is still running"
-    wait "$game" || status=$?
+    reap "$game" || status=$?
 }
 
 geometry() {
@@ -49,7 +49,7 @@ wait_game
 # 2. Iconifying suspends the game (which saves its state on suspension); the close button
 #    (WM_DELETE_WINDOW from the window manager) ends it with status 0, suspended or not.
 openbox --sm-disable >/dev/null 2>&1 &
-pids+=("$!")
+stop_at_exit "$!"
 sleep 1
 start_game
 sleep 0.5

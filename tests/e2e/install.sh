@@ -6,7 +6,7 @@
 # directory: $XDG_DATA_HOME/lumaphase, or ~/.local/share/lumaphase when that is unset.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/lib/work.sh"
+source "$(dirname "$0")/../../scripts/lib/game_work.sh"
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.txt" 2>&1 \
@@ -44,7 +44,7 @@ run_launcher() {
     (cd "$work/elsewhere" && exec env "$@" PATH="$prefix/bin:$PATH" ALSOFT_DRIVERS=null \
         lumaphase >"$work/out.txt" 2>&1) &
     local pid=$!
-    pids+=("$pid")
+    stop_at_exit "$pid"
     timeout 20 xdotool search --sync --limit 1 --pid "$pid" >/dev/null || fail "no window appeared"
     # The launcher replaced itself with the game: same process.
     local exe cwd
@@ -60,7 +60,7 @@ run_launcher() {
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && fail "the game is still running after F4"
     local status=0
-    wait "$pid" || status=$?
+    reap "$pid" || status=$?
     [ "$status" = 0 ] || fail "F4 ended the game with status $status"
     [ -z "$(ls -A "$work/elsewhere")" ] || fail "the game left files in the folder it was started from"
 }

@@ -5,25 +5,18 @@
 # provides DISPLAY.
 set -u
 BUILD=${1:?build directory}
-WORK=$(mktemp -d /tmp/luma_loading_XXXXXX)
-GAME_PID=""
-cleanup() {
-    if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null; wait "$GAME_PID" 2>/dev/null; fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../../scripts/lib/game_work.sh"
 
-cd "$WORK" || exit 1
-"$BUILD/lumaphase" >"$WORK/out.txt" 2>&1 &
+cd "$work" || exit 1
+"$BUILD/lumaphase" >"$work/out.txt" 2>&1 &
 GAME_PID=$!
+stop_at_exit "$GAME_PID"
 
 # Wait for the window titled "Lumaphase" (it opens before the first update).
 end=$(($(date +%s) + 30))
 until xwininfo -root -tree 2>/dev/null | grep -q '"Lumaphase"'; do
     if [ "$(date +%s)" -ge "$end" ] || ! kill -0 "$GAME_PID" 2>/dev/null; then
-        echo "FAIL: no game window"
-        cat "$WORK/out.txt"
-        exit 1
+        fail "no game window"
     fi
     sleep 0.01
 done
@@ -36,7 +29,7 @@ shot=0
 end=$(($(date +%s) + 30))
 while [ "$(date +%s)" -lt "$end" ] && [ -z "$found" ]; do
     shot=$((shot + 1))
-    file="$WORK/shot$shot.png"
+    file="$work/shot$shot.png"
     kill -STOP "$GAME_PID"
     if import -window root "$file" 2>/dev/null; then
         # Pixels of the spinner's blue: the leading dot alone (radius 16 or more) covers 800.
@@ -48,27 +41,13 @@ while [ "$(date +%s)" -lt "$end" ] && [ -z "$found" ]; do
     sleep 0.05
 done
 
-if [ -z "$found" ]; then
-    echo "FAIL: no screenshot of $shot showed the loading spinner"
-    cat "$WORK/out.txt"
-    exit 1
-fi
+[ -n "$found" ] || fail "no screenshot of $shot showed the loading spinner"
 
 colours=$(identify -format %k "$found")
-if [ "$colours" -lt 16 ]; then
-    echo "FAIL: loading screen looks blank ($colours colours)"
-    exit 1
-fi
+[ "$colours" -ge 16 ] || fail "loading screen looks blank ($colours colours)"
 # The logo is drawn at the centre of the window, which is centred on the 1280 x 720 screen.
 centre=$(convert "$found" -crop 100x100+590+310 -format %k info:)
-if [ "$centre" -lt 2 ]; then
-    echo "FAIL: nothing drawn at the centre of the loading screen"
-    exit 1
-fi
-if ! kill -0 "$GAME_PID" 2>/dev/null; then
-    echo "FAIL: the game ended during loading"
-    cat "$WORK/out.txt"
-    exit 1
-fi
+[ "$centre" -ge 2 ] || fail "nothing drawn at the centre of the loading screen"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during loading"
 echo "PASS: loading screen captured (shot $shot, $colours colours)"
 exit 0

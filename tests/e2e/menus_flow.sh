@@ -6,19 +6,8 @@
 # DISPLAY.
 set -u
 BUILD=${1:?build directory}
-WORK=$(mktemp -d /tmp/luma_menus_XXXXXX)
+. "$(dirname "$0")/../../scripts/lib/game_work.sh"
 GAME_PID=""
-cleanup() {
-    if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null; wait "$GAME_PID" 2>/dev/null; fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $1"
-    [ -f "$WORK/out.txt" ] && cat "$WORK/out.txt"
-    exit 1
-}
 
 # One key held long enough for several updates to see it, then a pause for the screen to react.
 key() {
@@ -31,11 +20,11 @@ key() {
 # Screenshots until one shows (or, with "not", no longer shows) an exact colour, for at most
 # $2 seconds. The menu's best-list heading is #FFC864 and is hidden by the options box, play
 # and the game-over curtain; the game-over words are #FFB4B4.
-screen_has() { convert "$WORK/shot.png" -format %c histogram:info:- | grep -qi "$1"; }
+screen_has() { convert "$work/shot.png" -format %c histogram:info:- | grep -qi "$1"; }
 wait_for() {
     end=$(($(date +%s) + $2))
     while [ "$(date +%s)" -le "$end" ]; do
-        if import -window root "$WORK/shot.png" 2>/dev/null; then
+        if import -window root "$work/shot.png" 2>/dev/null; then
             if [ "${3:-}" = not ]; then screen_has "$1" || return 0; else screen_has "$1" && return 0; fi
         fi
         sleep 0.1
@@ -46,8 +35,9 @@ MENU_COLOUR="#FFC864"
 GAME_OVER_COLOUR="#FFB4B4"
 
 start_game() {
-    "$BUILD/lumaphase" >"$WORK/out.txt" 2>&1 &
+    "$BUILD/lumaphase" >"$work/out.txt" 2>&1 &
     GAME_PID=$!
+    stop_at_exit "$GAME_PID"
     timeout 10 xdotool search --sync --limit 1 --pid "$GAME_PID" >/dev/null ||
         fail "no game window"
     wait_for "$MENU_COLOUR" 15 || fail "the title menu never showed"
@@ -62,43 +52,43 @@ quit_from_menu() {
         tries=$((tries + 1))
     done
     kill -0 "$GAME_PID" 2>/dev/null && fail "Back in the menu did not end the game"
-    wait "$GAME_PID"
+    reap "$GAME_PID"
     status=$?
     GAME_PID=""
     [ "$status" -eq 0 ] || fail "Back in the menu ended the game with status $status"
 }
 
 # Field n (0-based) of the state file.
-field() { awk -F'|' -v n="$1" '{ print $(n + 1) }' "$WORK/.vantorstate"; }
+field() { awk -F'|' -v n="$1" '{ print $(n + 1) }' "$work/.vantorstate"; }
 
 # The options box opens from the hub (focus moves left from the wheel) and closes on its gear;
 # closing writes the state file.
 options_round_trip() {
-    rm -f "$WORK/.vantorstate"
+    rm -f "$work/.vantorstate"
     key Left
     key space 0.1
     wait_for "$MENU_COLOUR" 10 not || fail "the options box did not open"
     sleep 1  # the box slides in and ignores input until it is up
     key space 0.1
     tries=0
-    while [ ! -s "$WORK/.vantorstate" ] && [ "$tries" -lt 50 ]; do
+    while [ ! -s "$work/.vantorstate" ] && [ "$tries" -lt 50 ]; do
         sleep 0.1
         tries=$((tries + 1))
     done
-    [ -s "$WORK/.vantorstate" ] || fail "closing the options box wrote no state file"
-    grep -Eq '^(-?[0-9]+\|){203}$' "$WORK/.vantorstate" ||
-        fail "state file is not 203 |-terminated numbers: $(cat "$WORK/.vantorstate")"
+    [ -s "$work/.vantorstate" ] || fail "closing the options box wrote no state file"
+    grep -Eq '^(-?[0-9]+\|){203}$' "$work/.vantorstate" ||
+        fail "state file is not 203 |-terminated numbers: $(cat "$work/.vantorstate")"
     wait_for "$MENU_COLOUR" 10 || fail "the menu did not come back after the options box"
 }
 
 NORMAL_LAST_0=57  # last(1, 0): 36 + 21 * 1 + 2 * 0
 NORMAL_LAST_1=59
 
-cd "$WORK" || exit 1
+cd "$work" || exit 1
 "$BUILD/fixture_menus_state" 9 7 >/dev/null 2>&1 || fail "could not write the starting state"
 
 start_game
-grep -q "Settings Loaded" "$WORK/out.txt" || fail "the starting state did not load"
+grep -q "Settings Loaded" "$work/out.txt" || fail "the starting state did not load"
 options_round_trip
 [ "$(field $NORMAL_LAST_1)" = 7 ] || fail "Normal's last list did not survive the options save"
 
@@ -108,18 +98,18 @@ wait_for "$MENU_COLOUR" 10 not || fail "the game did not start"
 sleep 1
 key Escape 1   # pause
 key Up         # cursor to quit
-rm -f "$WORK/.vantorstate"
+rm -f "$work/.vantorstate"
 key space 0.1  # quit: the game-over sequence runs over the board
 wait_for "$GAME_OVER_COLOUR" 10 || fail "no game-over words on screen"
 wait_for "$MENU_COLOUR" 15 || fail "the menu did not return after the game over"
-[ -s "$WORK/.vantorstate" ] || fail "returning to the menu saved nothing"
+[ -s "$work/.vantorstate" ] || fail "returning to the menu saved nothing"
 score=$(field $NORMAL_LAST_0)
 [ "$(field $NORMAL_LAST_1)" = 7 ] || fail "the run's score was not filed at the head of the last list"
 quit_from_menu
 
 start_game
-grep -q "Settings Loaded" "$WORK/out.txt" || fail "second run: settings did not load"
-grep -q "Badges Loaded" "$WORK/out.txt" || fail "second run: badges did not load"
+grep -q "Settings Loaded" "$work/out.txt" || fail "second run: settings did not load"
+grep -q "Badges Loaded" "$work/out.txt" || fail "second run: badges did not load"
 options_round_trip
 [ "$(field $NORMAL_LAST_0)" = "$score" ] || fail "the filed score did not survive a restart"
 [ "$(field $NORMAL_LAST_1)" = 7 ] || fail "Normal's last list changed across a restart"

@@ -17,7 +17,7 @@ set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 bin=$build/lumaphase
 artifacts=$build/e2e-artifacts/play_flow
-work=$(mktemp -d /tmp/luma_play_XXXXXX)
+source "$(dirname "$0")/../../scripts/lib/game_work.sh"
 state=$work/.vantorstate
 recording=$work/heard.wav
 
@@ -50,7 +50,6 @@ LEVEL_OFF=3
 WINDOW_W=640
 WINDOW_H=480
 
-pids=()
 game=""
 wid=""
 geometry=""
@@ -62,13 +61,7 @@ heard_peak=0
 stage_no=0
 previous_shot=""
 
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+# Failing here also keeps a screenshot and shows the game's standard error.
 fail() {
     echo "FAIL: $*" >&2
     [ -n "$geometry" ] && grab "$artifacts/failure.png" && echo "  screen: $artifacts/failure.png" >&2
@@ -366,7 +359,7 @@ start_game() {
     printf '[general]\ndrivers=wave\n[wave]\nfile=%s\n' "$recording" >"$work/alsoft.conf"
     env -u ALSOFT_DRIVERS ALSOFT_CONF="$work/alsoft.conf" "$bin" >"$work/out.txt" 2>"$work/err.txt" &
     game=$!
-    pids+=("$game")
+    stop_at_exit "$game"
 }
 
 # The loader needs only a few dozen updates, so the game is held with SIGSTOP around each
@@ -409,7 +402,7 @@ read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); 
 
 # The window manager gives the fullscreen window its focus and lets the window be minimised.
 openbox --sm-disable >/dev/null 2>&1 &
-pids+=("$!")
+stop_at_exit "$!"
 wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "openbox did not start"
 sleep 0.5
 
@@ -537,7 +530,7 @@ expect_levels "returning to the menu"
 cp "$state" "$work/state-before-f4"
 press_until F4 "F4 did not end the game" game_ended
 status=0
-wait "$game" || status=$?
+reap "$game" || status=$?
 [ "$status" -eq 0 ] || fail "F4 ended the game with status $status"
 cmp -s "$state" "$work/state-before-f4" || fail "F4 changed the state file"
 grep -q "Runtime Error" "$work/out.txt" "$work/err.txt" && fail "a runtime error was reported"
@@ -550,7 +543,7 @@ wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no window in th
 wait_until 20 shows "$MENU_HEADING" || fail "no title menu in the new session"
 press_until F4 "F4 did not end the new session" game_ended
 status=0
-wait "$game" || status=$?
+reap "$game" || status=$?
 [ "$status" -eq 0 ] || fail "F4 ended the new session with status $status"
 
 echo "PASS: $stage_no stages, score $score filed at the head of Normal's last list; screenshots in $artifacts"
