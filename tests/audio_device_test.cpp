@@ -27,6 +27,10 @@ protected:
         scratch_->Write("mixed.Wav", SineWav(1, 8000, 0.05, 0.5));
         scratch_->Write("tune.mp3", SineWav(1, 8000, 0.05, 0.5));
     }
+    static void TearDownTestSuite() {
+        delete scratch_;  // removes the sound files' folder
+        scratch_ = nullptr;
+    }
 
     // Every effect channel back to "never used": stopped, no source, no sample; music stopped.
     void SetUp() override {
