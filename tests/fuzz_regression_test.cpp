@@ -11,6 +11,7 @@
 
 #include "audio/audio_decode.h"
 #include "audio_test_support.h"
+#include "graphics/image_decode.h"
 
 namespace {
 
@@ -43,6 +44,27 @@ TEST(FuzzRegression, DamagedOggStreamsAreRefused) {
         EXPECT_EQ(data, nullptr);
         std::free(data);
     }
+}
+
+// A valid PNG whose first image-data chunk is empty: the decoder once copied those zero bytes to
+// a null block (undefined behaviour). It must decode to its 2 x 2 pixels: a red and a
+// half-transparent green on each row.
+TEST(FuzzRegression, PngStartingWithAnEmptyDataChunkDecodes) {
+    Bytes bytes = ReadBytes(RegressionDir("png") / "empty-first-idat.png");
+    ASSERT_FALSE(bytes.empty());
+    FILE* f = MemoryFile(bytes);
+    ASSERT_NE(f, nullptr);
+    int width = 0, height = 0, depth = 0;
+    unsigned char* pixels = vx_decode_image(f, &width, &height, &depth);
+    std::fclose(f);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    ASSERT_EQ(depth, 4);
+    const std::vector<unsigned char> row = {255, 0, 0, 255, 0, 255, 0, 128};
+    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 8), row);
+    EXPECT_EQ(std::vector<unsigned char>(pixels + 8, pixels + 16), row);
+    std::free(pixels);
 }
 
 }  // namespace
