@@ -13,5 +13,5 @@ for flavour in plain asan stress; do
   [ "$flavour" = plain ] || label=(-LE e2e)
   (cd "$dir" && ctest --output-on-failure -j "$jobs" "${label[@]}")
 done
-"$root/scripts/fuzz.sh" 30
+"$root/scripts/fuzz.sh"
 echo "All tests passed."
