@@ -1,5 +1,5 @@
-// The project's one copy of stb_image, compiled for PNG only, behind vx_decode_image, which reads
-// and checks the size before any pixel is decoded.
+// The project's one copy of stb_image, compiled for PNG only, behind vx_decode_image, which checks
+// the image's size and the file's chunk lengths before any pixel is decoded.
 #include "graphics/image_decode.h"
 
 #include "runtime/gc.h"
@@ -33,10 +33,42 @@ void* CopyBytes(void* to, const void* from, size_t bytes) {
 #include <stb/stb_image.h>
 #undef memcpy
 
+namespace {
+
+constexpr long kSignatureBytes = 8;
+constexpr long kChunkHeadBytes = 8;  // length (big-endian 32 bits), then the 4-letter type
+constexpr long kChunkCrcBytes = 4;
+
+// True when every chunk of the PNG at f's position, up to its "IEND", lies wholly inside the
+// file. stb_image grows its image-data block to the length a chunk claims before reading it, so
+// a few bytes claiming a chunk of gigabytes would have it allocate gigabytes; it refuses every
+// file this refuses anyway, once the data runs out. Leaves f's position where it was.
+bool ChunksFitFile(FILE* f) {
+    const long start = ftell(f);
+    if (start < 0 || fseek(f, 0, SEEK_END) != 0) return false;
+    const long end = ftell(f);
+    bool fits = false;
+    for (long at = start + kSignatureBytes; at + kChunkHeadBytes <= end;) {
+        unsigned char head[kChunkHeadBytes];
+        if (fseek(f, at, SEEK_SET) != 0 || fread(head, 1, sizeof head, f) != sizeof head) break;
+        if (memcmp(head + 4, "IEND", 4) == 0) {
+            fits = true;
+            break;
+        }
+        const long length = (long{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+        if (length > end - at - kChunkHeadBytes - kChunkCrcBytes) break;
+        at += kChunkHeadBytes + length + kChunkCrcBytes;
+    }
+    return fseek(f, start, SEEK_SET) == 0 && fits;
+}
+
+}  // namespace
+
 unsigned char* vx_decode_image(FILE* f, int* width, int* height, int* depth) {
     if (!f) return nullptr;
     int w = 0, h = 0, components = 0;
     if (!stbi_info_from_file(f, &w, &h, &components)) return nullptr;  // keeps the position
+    if (!ChunksFitFile(f)) return nullptr;
     if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxImagePixels) return nullptr;
 
     int dw = 0, dh = 0, dc = 0;

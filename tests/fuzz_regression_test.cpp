@@ -46,24 +46,46 @@ TEST(FuzzRegression, DamagedOggStreamsAreRefused) {
     }
 }
 
-// A valid PNG whose first image-data chunk is empty: the decoder once copied those zero bytes to
-// a null block (undefined behaviour). It must decode to its 2 x 2 pixels: a red and a
-// half-transparent green on each row.
-TEST(FuzzRegression, PngStartingWithAnEmptyDataChunkDecodes) {
-    Bytes bytes = ReadBytes(RegressionDir("png") / "empty-first-idat.png");
-    ASSERT_FALSE(bytes.empty());
+unsigned char* DecodePng(const Bytes& bytes, int* width, int* height, int* depth) {
     FILE* f = MemoryFile(bytes);
-    ASSERT_NE(f, nullptr);
-    int width = 0, height = 0, depth = 0;
-    unsigned char* pixels = vx_decode_image(f, &width, &height, &depth);
+    if (!f) return nullptr;
+    unsigned char* pixels = vx_decode_image(f, width, height, depth);
     std::fclose(f);
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(width, 2);
-    EXPECT_EQ(height, 2);
-    ASSERT_EQ(depth, 4);
-    const std::vector<unsigned char> row = {255, 0, 0, 255, 0, 255, 0, 128};
-    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 8), row);
-    EXPECT_EQ(std::vector<unsigned char>(pixels + 8, pixels + 16), row);
+    return pixels;
+}
+
+// A valid PNG whose first image-data chunk is empty: the decoder once copied those zero bytes to
+// a null block (undefined behaviour). It must decode to its 2 x 2 pixels, a red and a
+// half-transparent green on each row, also when the file stops right after its end marker's
+// type, before that chunk's check value (which the decoder never reads).
+TEST(FuzzRegression, PngStartingWithAnEmptyDataChunkDecodes) {
+    const Bytes whole = ReadBytes(RegressionDir("png") / "empty-first-idat.png");
+    ASSERT_GT(whole.size(), 4u);
+    const Bytes clipped(whole.begin(), whole.end() - 4);
+    for (const Bytes& bytes : {whole, clipped}) {
+        SCOPED_TRACE(bytes.size());
+        int width = 0, height = 0, depth = 0;
+        unsigned char* pixels = DecodePng(bytes, &width, &height, &depth);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(width, 2);
+        EXPECT_EQ(height, 2);
+        ASSERT_EQ(depth, 4);
+        const std::vector<unsigned char> row = {255, 0, 0, 255, 0, 255, 0, 128};
+        EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 8), row);
+        EXPECT_EQ(std::vector<unsigned char>(pixels + 8, pixels + 16), row);
+        std::free(pixels);
+    }
+}
+
+// A 2 x 2 PNG of 87 bytes whose third image-data chunk claims 1.4 GB: the decoder grew its data
+// block to 2 GB before finding the data missing (the fuzz check, which also replays this file,
+// stops at that allocation). It must be refused.
+TEST(FuzzRegression, PngWithAChunkLongerThanTheFileIsRefused) {
+    const Bytes bytes = ReadBytes(RegressionDir("png") / "chunk-longer-than-file.png");
+    ASSERT_FALSE(bytes.empty());
+    int width = 0, height = 0, depth = 0;
+    unsigned char* pixels = DecodePng(bytes, &width, &height, &depth);
+    EXPECT_EQ(pixels, nullptr);
     std::free(pixels);
 }
 
