@@ -37,6 +37,7 @@ namespace {
 
 constexpr long kSignatureBytes = 8;
 constexpr long kChunkHeadBytes = 8;  // length (big-endian 32 bits), then the 4-letter type
+constexpr long kChunkTypeOffset = 4;
 constexpr long kChunkCrcBytes = 4;
 
 // True when every chunk of the PNG at f's position, up to its "IEND", lies wholly inside the
@@ -51,7 +52,7 @@ bool ChunksFitFile(FILE* f) {
     for (long at = start + kSignatureBytes; at + kChunkHeadBytes <= end;) {
         unsigned char head[kChunkHeadBytes];
         if (fseek(f, at, SEEK_SET) != 0 || fread(head, 1, sizeof head, f) != sizeof head) break;
-        if (memcmp(head + 4, "IEND", 4) == 0) {
+        if (memcmp(head + kChunkTypeOffset, "IEND", 4) == 0) {
             fits = true;
             break;
         }
