@@ -171,8 +171,8 @@ public:
     int renderLastMs = 0;
     int renderFps = 0;
     int renderFpsAverage = 0;
-    // Everything the last frame drawn depended on; an opaque frame whose inputs all match it
-    // is not drawn again (the window still shows it).
+    // Everything the last frame drawn depended on, when that frame was opaque; an opaque frame
+    // whose inputs all match it is not drawn again (the window still shows it).
     struct FrameSettings {
         std::array<float, 7> view;  // clear colour (3), fit scale (2), overscan, image scale
         std::array<int, 3> device;  // device width and height, the render device's redraw count

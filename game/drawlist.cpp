@@ -154,14 +154,18 @@ int c_MyApp::p_OnRender() {
     if (p_FrameShown()) return 0;
     p_ClearFrame();
     for (int at = 0; at < drawCount; at += DR_SIZE) p_ReplayRecord(drawList.Data() + at);
-    p_KeepShownFrame();
+    if (bgAlpha == 1) {
+        p_KeepShownFrame();
+    } else {
+        shownFrame.valid = false;  // blended over the frame before: not a frame to match
+    }
     return 0;
 }
 
 // True when the window already shows exactly this frame: it is opaque (a clear alpha below 1
 // blends with what is on screen, so each replay changes the picture) and the records, the clear
-// colour, the fit, the image bank and the render device's redraw count all match the frame
-// last drawn.
+// colour, the fit, the image bank and the render device's redraw count all match the last frame
+// drawn, which was opaque too.
 bool c_MyApp::p_FrameShown() {
     const ShownFrame& shown = shownFrame;
     return shown.valid && bgAlpha == 1 && shown.settings == p_FrameSettings() &&

@@ -274,6 +274,21 @@ TEST_F(ReplayTest, TranslucentFramesAreReplayedWhole) {
     }
 }
 
+// A translucent frame blends over the one before, so the window no longer shows a plain opaque
+// frame even when the records and colour come back unchanged.
+TEST_F(ReplayTest, OpaqueFrameAfterATranslucentOneIsDrawn) {
+    app_->p_CLS2D(30, 40, 50, 1);
+    app_->p_Oval(100, 100, 10, 5);
+    host_.Render();
+    app_->bgAlpha = 0.5f;
+    host_.Render();
+    app_->bgAlpha = 1;
+    seam_.ResetCounts();
+    host_.Render();
+    EXPECT_TRUE(vx_graphics_device->FrameDrawn());
+    EXPECT_EQ(1, seam_.Clears());
+}
+
 // An opaque frame whose inputs are all unchanged is not drawn again, so the host presents
 // nothing and the window keeps showing it; any one input changing brings the whole frame back.
 TEST_F(ReplayTest, UnchangedOpaqueFrameIsDrawnOnceUntilAnInputChanges) {
