@@ -75,7 +75,9 @@ double Contrast(Rgb a, Rgb b) {
 // A texel tinted by the vertex colour and drawn at `alpha` over `ground` (alpha blending).
 Rgb Drawn(const unsigned char* texel, Rgb tint, double alpha, Rgb ground) {
     double a = alpha * texel[3] / 255.0;
-    auto channel = [&](int k, double t, double g) { return a * texel[k] * t / 255.0 + (1 - a) * g; };
+    auto channel = [&](int k, double t, double g) {
+        return a * texel[k] * t / 255.0 + (1 - a) * g;
+    };
     return {channel(0, tint.r, ground.r), channel(1, tint.g, ground.g),
             channel(2, tint.b, ground.b)};
 }
@@ -102,7 +104,9 @@ SpriteTexels SpriteOf(const Png& p, int cell, int columns, int frame) {
     SpriteTexels s;
     const int x0 = (frame % columns) * cell, y0 = (frame / columns) * cell;
     int edges = 0, darkEdges = 0;
-    auto lum = [](const unsigned char* t) { return Luminance({double(t[0]), double(t[1]), double(t[2])}); };
+    auto lum = [](const unsigned char* t) {
+        return Luminance({double(t[0]), double(t[1]), double(t[2])});
+    };
     for (int y = y0; y < y0 + cell; ++y) {
         for (int x = x0; x < x0 + cell; ++x) {
             if (!IsOpaque(p, x, y)) continue;
@@ -118,7 +122,9 @@ SpriteTexels SpriteOf(const Png& p, int cell, int columns, int frame) {
             darkEdges += edge && dark;
         }
     }
-    auto byLuminance = [&](const unsigned char* a, const unsigned char* b) { return lum(a) < lum(b); };
+    auto byLuminance = [&](const unsigned char* a, const unsigned char* b) {
+        return lum(a) < lum(b);
+    };
     std::sort(s.outline.begin(), s.outline.end(), byLuminance);
     std::sort(s.fill.begin(), s.fill.end(), byLuminance);
     s.darkEdgeShare = edges ? double(darkEdges) / edges : 0;
@@ -219,7 +225,8 @@ TEST_F(BoardArtTest, MirrorGlassFacesTheBeamThatLightsIt) {
         SCOPED_TRACE("facing " + std::to_string(facing));
         EmptyBoard();
         const float travel = facing + 20;  // a front hit, 20 degrees off square
-        const double toSourceX = -std::sin(travel * M_PI / 180), toSourceY = std::cos(travel * M_PI / 180);
+        const double toSourceX = -std::sin(travel * M_PI / 180),
+                     toSourceY = std::cos(travel * M_PI / 180);
         Source(mirrorX + 150 * toSourceX, mirrorY + 150 * toSourceY, travel);
         AddMirror(1, mirrorX, mirrorY, facing);
         host.Step();
@@ -253,7 +260,9 @@ TEST_F(BoardArtTest, MirrorGlassFacesTheBeamThatLightsIt) {
         ASSERT_GT(count[0], 40);
         ASSERT_GT(count[1], 40);
         double beamSide = sum[0] / count[0], farSide = sum[1] / count[1];
-        EXPECT_GT(beamSide, 3 * farSide) << "glass " << beamSide << ", housing " << farSide;
+        std::printf("facing %3.0f: mean luminance %.2f on the beam's side, %.2f behind\n", facing,
+                    beamSide, farSide);
+        EXPECT_GT(beamSide, 3 * farSide);
     }
 }
 
@@ -279,23 +288,46 @@ TEST(BoardArt, LitMirrorGlowsWarmWhereTheUnlitOneIsCool) {
 
 struct TintedSprite {
     const char* name;
-    int first, last;    // frames
-    bool heats;         // tinted (255 - 2e, 255 - e, 255) for heat e = 0..80, else white
+    int first, last;  // frames
+    bool heats;       // tinted (255 - 2e, 255 - e, 255) for heat e = 0..80, else white
 };
 
 const TintedSprite kBoardSprites[] = {{"bug", 7, 12, false}, {"target", 35, 41, true}};
 
 std::vector<Rgb> TintsOf(const TintedSprite& sprite) {
     std::vector<Rgb> tints;
-    for (int e = 0; e <= (sprite.heats ? 80 : 0); ++e) tints.push_back({255.0 - 2 * e, 255.0 - e, 255});
+    for (int e = 0; e <= (sprite.heats ? 80 : 0); ++e)
+        tints.push_back({255.0 - 2 * e, 255.0 - e, 255});
     return tints;
 }
 
 // Better of the rim's and the body's contrast with `ground` under `tint`.
 double BestContrast(const SpriteTexels& s, Rgb tint, Rgb ground) {
     double fill = Contrast(Drawn(Median(s.fill), tint, 1, ground), ground);
-    double outline = s.outline.empty() ? 0 : Contrast(Drawn(Median(s.outline), tint, 1, ground), ground);
+    double outline =
+        s.outline.empty() ? 0 : Contrast(Drawn(Median(s.outline), tint, 1, ground), ground);
     return std::max(fill, outline);
+}
+
+// Figures for review: per sprite, the worst of its frames and tints on six hues spread over
+// the range (plain background, no backdrop).
+void PrintContrastTable(const Png& gfx) {
+    std::printf("%-8s", "hue");
+    for (int hue = 0; hue < 360; hue += 60) std::printf("%7d", hue);
+    std::printf("\n");
+    for (const TintedSprite& sprite : kBoardSprites) {
+        std::printf("%-8s", sprite.name);
+        for (int hue = 0; hue < 360; hue += 60) {
+            double worst = 1e9;
+            for (int frame = sprite.first; frame <= sprite.last; ++frame) {
+                SpriteTexels s = SpriteOf(gfx, kSpriteCell, kSpriteColumns, frame);
+                for (Rgb tint : TintsOf(sprite))
+                    worst = std::min(worst, BestContrast(s, tint, BackgroundOfHue(hue)));
+            }
+            std::printf("%7.2f", worst);
+        }
+        std::printf("\n");
+    }
 }
 
 TEST_F(BoardArtTest, TargetsAndBugsStandOutOnEveryLevelBackground) {
@@ -304,9 +336,8 @@ TEST_F(BoardArtTest, TargetsAndBugsStandOutOnEveryLevelBackground) {
     const std::vector<Rgb> grounds = LevelBackgrounds(app);
     for (int hue = 0; hue <= 360; ++hue) {
         Rgb c = BackgroundOfHue(hue);
-        bool found = std::any_of(grounds.begin(), grounds.end(), [&](Rgb g) {
-            return g.r == c.r && g.g == c.g && g.b == c.b;
-        });
+        bool found = std::any_of(grounds.begin(), grounds.end(),
+                                 [&](Rgb g) { return g.r == c.r && g.g == c.g && g.b == c.b; });
         ASSERT_TRUE(found) << "the sweep missed hue " << hue;
     }
     for (const TintedSprite& sprite : kBoardSprites) {
@@ -325,29 +356,7 @@ TEST_F(BoardArtTest, TargetsAndBugsStandOutOnEveryLevelBackground) {
             EXPECT_GE(std::min(s.maxX - s.minX, s.maxY - s.minY) + 1, 24);
         }
     }
-}
-
-// Not a check: the table of the report, per sprite and hue (worst tint, plain background).
-TEST(BoardArt, ContrastTableForRepresentativeHues) {
-    const Png gfx = LoadPng("gfx.png");
-    ASSERT_FALSE(gfx.rgba.empty());
-    std::printf("%-8s", "hue");
-    for (int hue = 0; hue < 360; hue += 60) std::printf("%7d", hue);
-    std::printf("\n");
-    for (const TintedSprite& sprite : kBoardSprites) {
-        std::printf("%-8s", sprite.name);
-        for (int hue = 0; hue < 360; hue += 60) {
-            double worst = 1e9;
-            for (int frame = sprite.first; frame <= sprite.last; ++frame) {
-                SpriteTexels s = SpriteOf(gfx, kSpriteCell, kSpriteColumns, frame);
-                for (Rgb tint : TintsOf(sprite))
-                    worst = std::min(worst, BestContrast(s, tint, BackgroundOfHue(hue)));
-            }
-            EXPECT_GE(worst, kMinContrast) << sprite.name << " at hue " << hue;
-            std::printf("%7.2f", worst);
-        }
-        std::printf("\n");
-    }
+    PrintContrastTable(gfx);
 }
 
 // [SECTION] Text
@@ -383,9 +392,10 @@ TEST_F(BoardArtTest, HudScoreDigitsStandOutFromTheirRim) {
             worstEdge = std::min(worstEdge, Contrast(drawnRim, ground));
         }
     }
-    std::printf("score digits (%g, %g, %g) at alpha %g: body/rim %.2f, body/background %.2f, "
-                "rim/background %.2f (minima over every background)\n",
-                tint.r, tint.g, tint.b, alpha, worstRim, worstBody, worstEdge);
+    std::printf(
+        "score digits (%g, %g, %g) at alpha %g: body/rim %.2f, body/background %.2f, "
+        "rim/background %.2f (minima over every background)\n",
+        tint.r, tint.g, tint.b, alpha, worstRim, worstBody, worstEdge);
     EXPECT_GE(worstRim, kMinContrast);
 }
 
@@ -408,7 +418,8 @@ TEST_F(BoardArtTest, EveryGlyphStaysInsideItsAdvance) {
             std::vector<DrawRecord> glyphs = ReadRecords(app);
             ASSERT_EQ(2u, glyphs.size());
             const double step = glyphs[1].x - glyphs[0].x;  // this letter's advance, kerned
-            const int frame = c - 32, x0 = (frame % kFontColumns) * cell, y0 = (frame / kFontColumns) * cell;
+            const int frame = c - 32, x0 = (frame % kFontColumns) * cell,
+                      y0 = (frame / kFontColumns) * cell;
             int left = cell, right = -1;
             for (int y = y0; y < y0 + cell; ++y)
                 for (int x = x0; x < x0 + cell; ++x)

@@ -199,7 +199,8 @@ void paintFlower(const Cell& cell) {
 
 void paintCube(const Cell& cell) {
     outlined(cell, star(kCentre, 6, 15.5f, 15.5f), white());
-    for (float a : {60.0f, 180.0f, 300.0f}) fill(cell, capsule(kCentre, rim(a, 15), 0.9f), midGrey());
+    for (float a : {60.0f, 180.0f, 300.0f})
+        fill(cell, capsule(kCentre, rim(a, 15), 0.9f), midGrey());
     fill(cell, circle(rim(240, 7.5f), 1.6f), paleGrey());
 }
 
@@ -221,8 +222,8 @@ void paintTarget(const Cell& cell, int look) {
 
 void paintHeat(const Cell& cell, int level) {
     float t = level / 6.0f;
-    fillSoft(cell, ring(kCentre, 15.5f, 2 + level * 0.6f),
-             withAlpha(gold(), 0.15f + 0.6f * t), 2.5f);
+    fillSoft(cell, ring(kCentre, 15.5f, 2 + level * 0.6f), withAlpha(gold(), 0.15f + 0.6f * t),
+             2.5f);
     for (int i = 0; i < level; ++i) {
         float angle = i * 137.5f + 20;
         Vec2 mid = kCentre + heading(angle) * 6 + heading(angle + 70) * 2;

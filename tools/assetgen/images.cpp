@@ -86,7 +86,8 @@ void paintSheetPanel(const Cell& whole, const Canvas& frames, const ImageFile& i
     wideBoldFont().draw(whole, caption, {float(kSheetGap), top + 11.0f}, 11, labelColour);
     top += kSheetLabel;
     for (int f = 0; f < image.frames; ++f) {
-        int x = kSheetGap + (f % g.columns) * g.tileW, y = top + kSheetGap + (f / g.columns) * g.tileH;
+        int x = kSheetGap + (f % g.columns) * g.tileW,
+            y = top + kSheetGap + (f / g.columns) * g.tileH;
         Vec2 half = {cw * g.zoom / 2.0f, ch * g.zoom / 2.0f};
         fill(whole, box({x + half.x, y + half.y}, half), ground);
         whole.canvas->paste(frames, (f % image.columns) * cw, (f / image.columns) * ch, cw, ch, x,

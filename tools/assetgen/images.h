@@ -17,7 +17,7 @@ struct ImageFile {
     int frames;
     int columns;  // frames per row; rows fill left to right, top to bottom
     FramePainter paint;
-    bool tiered = true;  // false: one file, cells of exactly cellWidth x cellHeight pixels
+    bool tiered = true;    // false: one file, cells of exactly cellWidth x cellHeight pixels
     bool onBoard = false;  // drawn over the level backgrounds: its contact sheet shows them too
 };
 
