@@ -244,8 +244,9 @@ TEST(AssetImages, TintedSpritesAreGrey) {
     }
 }
 
-// At facing 0 the mirror's reflecting front faces up: its upper half is bright, its back dark.
-TEST(AssetImages, MirrorFrontIsUpAndBrighterThanItsBack) {
+// In the unrotated cell the mirror's reflecting front is its lower half, bright glass; the upper
+// half is the dark housing of its back (board_art_test checks the sides on screen, rotated).
+TEST(AssetImages, MirrorFrontIsDownAndBrighterThanItsBack) {
     const ImageFile& gfx = imageFile("gfx");
     for (int tier : {1, 2, 4}) {
         Pixels p = decodePng(tierFile("gfx", tier));
@@ -267,7 +268,7 @@ TEST(AssetImages, MirrorFrontIsUpAndBrighterThanItsBack) {
                 return n ? sum / n : 0.0;
             };
             SCOPED_TRACE("tier " + std::to_string(tier) + " frame " + std::to_string(frame));
-            EXPECT_GT(brightness(12, 18), 1.6 * brightness(19, 27));
+            EXPECT_GT(brightness(19, 25), 1.6 * brightness(10, 18));
         }
     }
 }

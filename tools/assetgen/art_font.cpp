@@ -1,8 +1,8 @@
 // The two bitmap fonts. The game font: 128 cells of 16 x 16 units, frame n = character n + 32,
 // glyphs drawn centred on the pen, 7 units of advance plus the text drawer's kerning on a
-// 10-unit line, white with a dark drop shadow; frames 96-110 hold pad prompts and 112-126 the
-// matching keyboard keycaps. The default font: 96 cells of 10 x 16 pixels with a one-pixel
-// border left and right that the loader cuts away.
+// 10-unit line, white in a black rim with a drop shadow below, each inside its own advance;
+// frames 96-110 hold pad prompts and 112-126 the matching keyboard keycaps. The default font: 96
+// cells of 10 x 16 pixels with a one-pixel border left and right that the loader cuts away.
 #include <algorithm>
 #include <string>
 
@@ -17,7 +17,14 @@ namespace {
 using namespace palette;
 
 constexpr float kAdvance = 7;         // units per glyph before kerning
-constexpr float kBoxLeft = 8 - 3.5f;  // every glyph box starts here, so pens meet box edges
+constexpr float kBoxLeft = 8 - 3.5f;  // a glyph's advance starts here: the pen is at 8
+// A letter's ink starts half a unit into its advance and ends half a unit before it ends: on
+// whole units, so on whole pixels at every tier.
+constexpr float kInkLeft = kBoxLeft + 0.5f;
+constexpr float kOutline = 1;         // dark rim round every letter
+constexpr float kThinOutline = 0.4f;  // the rim of a narrow letter with a wide body ("f")
+constexpr float kMinSqueeze = 0.6f;   // a rim squeezes a letter to no less than this
+constexpr Vec2 kShadow = {0, 1};      // and a drop shadow straight down, never sideways
 constexpr float kBaseline = 11;       // the 10-unit line spans y 3..13, centred in the cell
 constexpr float kCapEm = 9.6f;        // em size that gives capitals 7 units tall
 constexpr float kPromptTop = 2.5f, kPromptBottom = 13.5f;
@@ -32,16 +39,34 @@ float kerning(char c) {
     return 0;
 }
 
+// Width of the rim round a letter whose ink, rim included, may take `room` units and whose body
+// is `natural` units wide unsqueezed: the full rim, unless that would squeeze the body narrower
+// than kMinSqueeze of its width (the crossbar of an "f" would vanish), then what is left, down to
+// kThinOutline.
+float rimFor(float room, float natural) {
+    if (room - 2 * kOutline >= kMinSqueeze * natural) return kOutline;
+    return std::max(kThinOutline, (room - kMinSqueeze * natural) / 2);
+}
+
+// A white letter inside a black rim, rim included within its own advance less half a unit at
+// each end, so neighbours never cover each other and a line ends where its advances end.
 void paintLetter(const Cell& cell, char c) {
     const Font& font = boldFont();
-    float box = kAdvance + kerning(c);
+    const float room = kAdvance + kerning(c) - 1;
     Vec2 lo, hi;
     font.inkBox(c, kCapEm, 1.0f, &lo, &hi);
-    float stretch = std::min(1.0f, (box - 1.2f) / std::max(0.1f, hi.x - lo.x));
+    const float natural = std::max(0.1f, hi.x - lo.x);
+    const float rim = rimFor(room, natural);
+    float stretch = std::min(1.0f, (room - 2 * rim) / natural);
     font.inkBox(c, kCapEm, stretch, &lo, &hi);
-    Vec2 pen = {kBoxLeft + box / 2 - (lo.x + hi.x) / 2, kBaseline};
-    font.drawChar(cell, c, pen + Vec2{1, 1}, kCapEm, withAlpha(ink(), 0.85f), stretch);
-    font.drawChar(cell, c, pen, kCapEm, white(), stretch);
+    Vec2 pen = {kInkLeft + room / 2 - (lo.x + hi.x) / 2, kBaseline};
+    Canvas letter(cell.width, cell.height);
+    Cell alone{&letter, 0, 0, cell.width, cell.height, cell.scale};
+    for (int pass = 0; pass < 2; ++pass)  // twice: strokes narrower than a pixel come out solid
+        font.drawChar(alone, c, pen, kCapEm, white(), stretch);
+    fillHalo(cell, letter, withAlpha(black(), 0.6f), rim, kShadow);
+    fillHalo(cell, letter, black(), rim, {0, 0});
+    cell.canvas->paste(letter, 0, 0, cell.width, cell.height, cell.x, cell.y, 1);
 }
 
 // [SECTION] Prompt glyphs

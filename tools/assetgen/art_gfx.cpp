@@ -1,6 +1,8 @@
 // The play sprites (image "gfx", 36 x 36 unit cells): mirrors, bugs, the player, targets and
-// their heat overlays. Mirrors and the player face up (-y) at rotation 0; bugs face right.
+// their heat overlays. The player faces up (-y) at rotation 0, a mirror's reflecting face points
+// down (+y), bugs face right.
 #include <cmath>
+#include <vector>
 
 #include "images.h"
 #include "palette.h"
@@ -13,57 +15,80 @@ using namespace palette;
 
 constexpr Vec2 kCentre = {18, 18};
 
-// [SECTION] Mirror: frame 0 unlit, 1 lit. Glass front up, dark hatched back down.
+// [SECTION] Mirror: frame 0 unlit, 1 lit. The reflecting face points down (+y): drawn rotated by
+// its facing, that is the side a beam must come from to be reflected (the back points along the
+// facing). Glass at the bottom, a dark hatched housing at the top.
 
-void paintMirror(const Cell& cell, bool lit) {
-    fill(cell, circle({18, 19}, 12), withAlpha(ink(), 0.35f));
-    if (lit) {
-        fillSoft(cell, ellipse({18, 11}, 16, 7),
-                 radialGradient({18, 12}, 16, gold(), withAlpha(amber(), 0)), 5);
-    }
-    Shape back = box({18, 21}, {15, 5}, 2.5f);
-    fillOutlined(cell, back, linearGradient({18, 17}, slate(), {18, 26}, navy()), ink(), 1.2f);
-    for (int i = 0; i < 5; ++i) {
-        float x = 8 + i * 5;
-        fill(cell, intersect(capsule({x, 25}, {x + 3, 19}, 0.9f), back), orange());
-    }
-    Rgba edge = lit ? white() : hexColour(0xeafaff);
-    Rgba deep = lit ? gold() : cyan();
-    Shape glass = box({18, 15}, {15.5f, 3}, 1.5f);
-    fillOutlined(cell, glass, linearGradient({18, 12}, edge, {18, 18}, deep), ink(), 1.0f);
-    fill(cell, capsule({6, 13}, {30, 13}, 0.6f), white());
-    for (float x : {10.0f, 22.0f})
-        fill(cell, capsule({x, 16.5f}, {x + 3, 13.5f}, 0.5f), withAlpha(white(), 0.8f));
-    fill(cell, circle({18, 21}, 1.6f), lit ? gold() : mist());
+constexpr float kMirrorOutline = 1.3f;
+
+void paintMirrorGlow(const Cell& cell) {
+    fillSoft(cell, ellipse({18, 26}, 17, 9),
+             radialGradient({18, 23}, 15, withAlpha(gold(), 0.9f), withAlpha(amber(), 0)), 6);
 }
 
-// [SECTION] Bug: six frames of a tripod gait, facing right.
+void paintMirrorHousing(const Cell& cell, bool lit) {
+    Shape housing = box({18, 14.5f}, {15.5f, 4.5f}, 3);
+    fill(cell, housing, linearGradient({18, 10}, slate(), {18, 19}, navy()));
+    for (int i = 0; i < 6; ++i) {
+        float x = 7 + i * 4.6f;
+        fill(cell, intersect(capsule({x, 17}, {x + 3.2f, 11.5f}, 0.6f), grown(housing, -1.2f)),
+             ink());
+    }
+    Rgba lamp = lit ? gold() : slate();
+    for (float x : {9.0f, 27.0f}) fillOutlined(cell, circle({x, 14}, 1.4f), lamp, black(), 0.6f);
+}
 
-void paintBug(const Cell& cell, int step) {
-    float phase = step * 2.0f * kPi / 6.0f;
+void paintMirrorGlass(const Cell& cell, bool lit) {
+    Shape pane = box({18, 21.5f}, {16.5f, 3.2f}, 1.6f);
+    Rgba deep = lit ? gold() : cyan(), face = lit ? paleGold() : glass();
+    fill(cell, pane, linearGradient({18, 18.5f}, deep, {18, 24.5f}, face));
+    fill(cell, capsule({4, 23.4f}, {32, 23.4f}, 0.7f), white());
+    for (float x : {9.0f, 21.0f})
+        fill(cell, intersect(capsule({x, 24}, {x + 4, 19}, 0.8f), pane), withAlpha(white(), 0.85f));
+    if (lit) fill(cell, capsule({3, 18.6f}, {33, 18.6f}, 0.6f), orange());
+}
+
+void paintMirror(const Cell& cell, bool lit) {
+    fillSoft(cell, box({19, 19.5f}, {17, 7}, 4), withAlpha(black(), 0.35f), 2);
+    if (lit) paintMirrorGlow(cell);
+    Shape body = unite(box({18, 14.5f}, {15.5f, 4.5f}, 3), box({18, 21.5f}, {16.5f, 3.2f}, 1.6f));
+    fill(cell, grown(body, kMirrorOutline), black());
+    paintMirrorHousing(cell, lit);
+    paintMirrorGlass(cell, lit);
+}
+
+// [SECTION] Bug: six frames of a tripod gait, facing right. A bright shell in a black rim, so it
+// reads on every level background at half size.
+
+constexpr float kSpriteOutline = 2.6f;  // board sprites drawn at half size: over 1 pixel on screen
+
+void paintBugLegs(const Cell& cell, float phase) {
     for (int leg = 0; leg < 3; ++leg) {
         for (int side = -1; side <= 1; side += 2) {
             float swing = std::sin(phase + (leg % 2 == (side > 0)) * kPi) * 3.0f;
-            Vec2 hip = {13.0f + leg * 5, 18};
-            Vec2 foot = {hip.x + swing + (leg - 1) * 3.0f, 18 + side * 12.0f};
-            fill(cell, capsule(hip, foot, 1.3f), ink());
+            Vec2 hip = {12.0f + leg * 6, 18};
+            Vec2 foot = {hip.x + swing + (leg - 1) * 3.0f, 18 + side * 15.5f};
+            fill(cell, capsule(hip, foot, 1.5f), black());
         }
     }
     for (int side = -1; side <= 1; side += 2) {
         float wave = std::sin(phase * 2 + side) * 1.2f;
-        fill(cell, capsule({29, 18 + side * 2.0f}, {34, 18 + side * (6.0f + wave)}, 0.9f), ink());
+        fill(cell, capsule({30, 18 + side * 2.0f}, {34.5f, 18 + side * (8.0f + wave)}, 1.2f),
+             black());
     }
-    fillOutlined(cell, circle({28.5f, 18}, 4.5f), navy(), ink(), 1.2f);
-    Shape shell = ellipse({17, 18}, 11, 8);
-    fillOutlined(cell, shell,
-                 radialGradient({14, 15}, 12, hexColour(0xb8ff7a), hexColour(0x2f9e4f)), ink(),
-                 1.3f);
-    fill(cell, capsule({8, 18}, {26, 18}, 0.7f), ink());
-    for (Vec2 spot : {Vec2{13, 14.5f}, Vec2{20, 15}, Vec2{15, 21.5f}, Vec2{21, 21}}) {
-        fill(cell, circle(spot, 1.6f), withAlpha(ink(), 0.7f));
-    }
-    fill(cell, circle({31, 16.5f}, 1), white());
-    fill(cell, circle({31, 19.5f}, 1), white());
+}
+
+void paintBug(const Cell& cell, int step) {
+    paintBugLegs(cell, step * 2.0f * kPi / 6.0f);
+    Shape head = circle({28.5f, 18}, 5.5f);
+    Shape shell = ellipse({15.5f, 18}, 12.5f, 10);
+    fill(cell, grown(unite(head, shell), kSpriteOutline), black());
+    fill(cell, head, radialGradient({27, 16}, 6, gold(), orange()));
+    fill(cell, shell, radialGradient({12, 14}, 14, lime(), leaf()));
+    fill(cell, capsule({4, 18}, {27, 18}, 1.1f), black());
+    for (Vec2 spot : {Vec2{11, 13.5f}, Vec2{19, 13}, Vec2{12, 22.5f}, Vec2{19.5f, 23}})
+        fill(cell, circle(spot, 2.1f), withAlpha(black(), 0.75f));
+    for (float y : {15.5f, 20.5f}) fillOutlined(cell, circle({31, y}, 1.5f), red(), black(), 0.6f);
 }
 
 // [SECTION] Player, seen from above, facing up.
@@ -120,64 +145,69 @@ void paintSparkles(const Cell& cell, int step) {
     }
 }
 
-// [SECTION] Targets: seven white looks, tinted by the game as they heat.
-
-Paint targetShade() {
-    return linearGradient({10, 8}, white(), {26, 28}, midGrey());
-}
-
-constexpr float kTargetOutline = 1.4f;
+// [SECTION] Targets: seven white looks in a black rim, tinted by the game as they heat; each
+// fills most of its cell, since the game draws it at half size. Bodies stay pure white over most
+// of their area: tinted sky blue at full heat, white is what keeps 3:1 on the lightest
+// backgrounds. Grey only marks facets.
 
 Vec2 rim(float degrees, float radius) {
     return kCentre + heading(degrees) * radius;
 }
 
+void outlined(const Cell& cell, const Shape& shape, const Paint& paint) {
+    fillOutlined(cell, shape, paint, black(), kSpriteOutline);
+}
+
 void paintGem(const Cell& cell) {
-    fillOutlined(cell, star(kCentre, 6, 14, 14, 30), targetShade(), ink(), kTargetOutline);
-    fill(cell, star(kCentre, 6, 7.5f, 7.5f, 30), white());
+    outlined(cell, star(kCentre, 6, 15, 15, 30), white());
+    fill(cell, subtract(star(kCentre, 6, 8, 8, 30), star(kCentre, 6, 6.4f, 6.4f, 30)), midGrey());
     for (int i = 0; i < 6; ++i)
-        fill(cell, capsule(rim(30.0f + i * 60, 7.5f), rim(30.0f + i * 60, 13), 0.5f), midGrey());
+        fill(cell, capsule(rim(30.0f + i * 60, 8), rim(30.0f + i * 60, 13), 0.8f), midGrey());
 }
 
 void paintStarTarget(const Cell& cell) {
-    fillOutlined(cell, star(kCentre, 5, 15, 6.5f), targetShade(), ink(), kTargetOutline);
-    fill(cell, star(kCentre, 5, 6, 3), white());
+    outlined(cell, star(kCentre + Vec2{0, 1}, 5, 15.5f, 7.5f), white());
+    fill(cell, star(kCentre + Vec2{0, 1}, 5, 6.5f, 3.2f), midGrey());
 }
 
 void paintCrystals(const Cell& cell) {
-    const Vec2 base = {18, 30};
-    for (float a : {-28.0f, 28.0f, 0.0f}) {
-        Vec2 tip = base + heading(a) * (a == 0 ? 26.0f : 20.0f);
-        Vec2 side = heading(a + 90) * 3.8f, waist = base + heading(a) * 8;
-        fillOutlined(cell, polygon({base, waist + side, tip, waist - side}), targetShade(), ink(),
-                     kTargetOutline);
-        fill(cell, capsule(base + heading(a) * 6, tip, 0.6f), white());
+    const Vec2 base = {18, 31};
+    std::vector<Shape> shards;
+    for (float a : {-30.0f, 30.0f, 0.0f}) {
+        Vec2 tip = base + heading(a) * (a == 0 ? 27.0f : 22.0f);
+        Vec2 side = heading(a + 90) * 5.5f, waist = base + heading(a) * 10;
+        shards.push_back(polygon({base, waist + side, tip, waist - side}));
     }
+    for (const Shape& shard : shards) fill(cell, grown(shard, kSpriteOutline), black());
+    for (const Shape& shard : shards) fill(cell, shard, white());
+    fill(cell, capsule(base + heading(0) * 12, base + heading(0) * 20, 0.7f), midGrey());
 }
 
 void paintOrb(const Cell& cell) {
-    fillOutlined(cell, ring(kCentre, 14, 2.2f), paleGrey(), ink(), 1.0f);
-    fillOutlined(cell, circle(kCentre, 9), radialGradient({15, 15}, 11, white(), midGrey()), ink(),
-                 kTargetOutline);
-    fill(cell, circle({15, 15}, 2.5f), white());
+    outlined(cell, circle(kCentre, 15), white());
+    fill(cell, ring(kCentre, 10.5f, 1.6f), midGrey());
+    fill(cell, circle({14.5f, 14.5f}, 2.5f), paleGrey());
 }
 
 void paintFlower(const Cell& cell) {
-    for (int i = 0; i < 6; ++i)
-        fillOutlined(cell, circle(rim(i * 60.0f, 8), 4.5f), targetShade(), ink(), 1.0f);
-    fillOutlined(cell, circle(kCentre, 5), white(), ink(), 1.0f);
+    Shape petals = circle(kCentre, 6.5f);
+    for (int i = 0; i < 6; ++i) petals = unite(petals, circle(rim(i * 60.0f, 9.5f), 5.5f));
+    outlined(cell, petals, white());
+    fill(cell, circle(kCentre, 5), midGrey());
+    fill(cell, circle(kCentre, 3), white());
 }
 
 void paintCube(const Cell& cell) {
-    fillOutlined(cell, star(kCentre, 6, 14, 14), midGrey(), ink(), kTargetOutline);
-    fill(cell, polygon({kCentre, rim(300, 14), rim(0, 14), rim(60, 14)}), white());
-    fill(cell, polygon({kCentre, rim(60, 14), rim(120, 14), rim(180, 14)}), paleGrey());
+    outlined(cell, star(kCentre, 6, 15.5f, 15.5f), white());
+    for (float a : {60.0f, 180.0f, 300.0f})
+        fill(cell, capsule(kCentre, rim(a, 15), 0.9f), midGrey());
+    fill(cell, circle(rim(240, 7.5f), 1.6f), paleGrey());
 }
 
 void paintRhombus(const Cell& cell) {
-    fillOutlined(cell, polygon({{18, 3}, {31, 18}, {18, 33}, {5, 18}}), targetShade(), ink(),
-                 kTargetOutline);
-    fill(cell, polygon({{18, 9}, {25, 18}, {18, 27}, {11, 18}}), white());
+    outlined(cell, polygon({{18, 2.5f}, {32, 18}, {18, 33.5f}, {4, 18}}), white());
+    fill(cell, polygon({{18, 10}, {25, 18}, {18, 26}, {11, 18}}), midGrey());
+    fill(cell, polygon({{18, 13}, {22, 18}, {18, 23}, {14, 18}}), white());
 }
 
 void paintTarget(const Cell& cell, int look) {
@@ -187,29 +217,26 @@ void paintTarget(const Cell& cell, int look) {
     looks[look](cell);
 }
 
-// [SECTION] Heat overlays: glow, cracks and sparks growing with `level` 0..6.
+// [SECTION] Heat overlays, drawn over a target in its tint: a glow round the rim, cracks across
+// the body and sparks, growing with `level` 0..6 (level 0 sits over every cool target).
 
 void paintHeat(const Cell& cell, int level) {
-    float t = level / 6.0f;  // level 0 sits over every cool target: barely there
-    fillSoft(
-        cell, circle(kCentre, 9 + level * 1.3f),
-        radialGradient(kCentre, 16, withAlpha(gold(), 0.1f + 0.45f * t), withAlpha(amber(), 0)), 6);
+    float t = level / 6.0f;
+    fillSoft(cell, ring(kCentre, 15.5f, 2 + level * 0.6f), withAlpha(gold(), 0.15f + 0.6f * t),
+             2.5f);
     for (int i = 0; i < level; ++i) {
         float angle = i * 137.5f + 20;
         Vec2 mid = kCentre + heading(angle) * 6 + heading(angle + 70) * 2;
         Vec2 end = kCentre + heading(angle) * (9 + level);
-        fill(cell, capsule(kCentre, mid, 0.7f), withAlpha(white(), 0.9f));
-        fill(cell, capsule(mid, end, 0.5f), withAlpha(white(), 0.9f));
+        fill(cell, capsule(kCentre, mid, 1.1f), withAlpha(orange(), 0.9f));
+        fill(cell, capsule(mid, end, 0.9f), withAlpha(orange(), 0.9f));
     }
     if (level >= 4) {
         for (int i = 0; i < level * 2; ++i) {
-            fill(cell,
-                 star(kCentre + heading(i * 51.0f + level * 13) * (14 + i % 3), 4, 2.2f, 0.7f),
-                 gold());
+            Vec2 at = kCentre + heading(i * 51.0f + level * 13) * (14 + i % 3);
+            fill(cell, star(at, 4, 2.8f, 1), gold());
         }
     }
-    fill(cell, ring(kCentre, 12 + level * 0.5f, 0.4f + 0.35f * level),
-         withAlpha(white(), 0.12f + 0.68f * t));
 }
 
 }  // namespace

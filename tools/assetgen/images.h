@@ -17,7 +17,8 @@ struct ImageFile {
     int frames;
     int columns;  // frames per row; rows fill left to right, top to bottom
     FramePainter paint;
-    bool tiered = true;  // false: one file, cells of exactly cellWidth x cellHeight pixels
+    bool tiered = true;    // false: one file, cells of exactly cellWidth x cellHeight pixels
+    bool onBoard = false;  // drawn over the level backgrounds: its contact sheet shows them too
 };
 
 // Every image file, in the order they are written.
@@ -42,7 +43,8 @@ void paintDefaultFont(const Cell& cell, int frame);
 Canvas renderImage(const ImageFile& image, int tier);
 // File name of one tier: name.png, name-hd.png or name-hd2.png.
 std::string tierFileName(const ImageFile& image, int tier);
-// A review sheet of every frame on a dark grid, numbered.
+// A review sheet of every frame on a dark grid, numbered; for images drawn over the board, the
+// same grid again on level backgrounds of hues spread over the whole range.
 Canvas contactSheet(const ImageFile& image);
 
 }  // namespace assetgen

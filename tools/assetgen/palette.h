@@ -1,6 +1,8 @@
 // The one palette every generated picture draws from, so the art reads as one game.
 #pragma once
 
+#include <cmath>
+
 #include "raster.h"
 
 namespace assetgen {
@@ -8,7 +10,10 @@ namespace palette {
 
 inline Rgba ink() {
     return hexColour(0x161a30);
-}  // outlines and shadows
+}  // outlines and shadows of menu art
+inline Rgba black() {
+    return hexColour(0x000000);
+}  // outlines of board sprites and text: 3:1 against the lightest level background
 inline Rgba navy() {
     return hexColour(0x27305a);
 }  // dark bodies
@@ -51,8 +56,31 @@ inline Rgba red() {
 inline Rgba magenta() {
     return hexColour(0xd45cff);
 }
+inline Rgba lime() {
+    return hexColour(0xd8f55a);
+}  // bug shells
+inline Rgba leaf() {
+    return hexColour(0x7fcf3a);
+}  // bug shell shading
+inline Rgba glass() {
+    return hexColour(0xb4eeff);
+}  // a mirror's reflecting face
+inline Rgba paleGold() {
+    return hexColour(0xfff0b0);
+}  // a lit mirror's face
 inline Rgba skin() {
     return hexColour(0xf2c39a);
+}
+
+// The play background of a level of hue `degrees` (0..360): each channel 75 + 25 sin(hue + 180
+// + 120 k), truncated as the game clears with it.
+inline Rgba levelBackground(float degrees) {
+    float c[3];
+    for (int k = 0; k < 3; ++k) {
+        double a = (degrees + 180.0 + 120.0 * k) * 3.14159265358979 / 180.0;
+        c[k] = std::trunc(float(75 + 25 * std::sin(a))) / 255.0f;
+    }
+    return {c[0], c[1], c[2], 1};
 }
 
 }  // namespace palette

@@ -266,6 +266,26 @@ void fillOutlined(const Cell& cell, const Shape& shape, const Paint& paint, Rgba
     fill(cell, shape, paint);
 }
 
+void fillHalo(const Cell& cell, const Canvas& shape, Rgba colour, float radius, Vec2 offset) {
+    const float r = radius * cell.scale;
+    const int reach = int(std::ceil(r + 1));
+    const float ox = offset.x * cell.scale, oy = offset.y * cell.scale;
+    for (int y = 0; y < cell.height; ++y) {
+        for (int x = 0; x < cell.width; ++x) {
+            float coverage = 0;
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    int sx = int(std::lround(x - ox)) + dx, sy = int(std::lround(y - oy)) + dy;
+                    if (sx < 0 || sy < 0 || sx >= shape.width() || sy >= shape.height()) continue;
+                    float reachOf = clamp01(r + 1 - std::sqrt(float(dx * dx + dy * dy)));
+                    coverage = std::max(coverage, shape.pixel(sx, sy).a * reachOf);
+                }
+            }
+            if (coverage > 0) cell.canvas->blend(cell.x + x, cell.y + y, colour, coverage);
+        }
+    }
+}
+
 void blendCoverage(const Cell& cell, const unsigned char* cov, int w, int h, int px, int py,
                    const Paint& paint) {
     for (int y = 0; y < h; ++y) {

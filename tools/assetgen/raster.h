@@ -105,6 +105,10 @@ void fillOutlined(const Cell& cell, const Shape& shape, const Paint& paint, Rgba
                   float width);
 // Fills `shape` with a soft edge `soft` units wide (glows, shadows).
 void fillSoft(const Cell& cell, const Shape& shape, const Paint& paint, float soft);
+// Blends `colour` around a picture: `shape` is a canvas the size of the cell whose alpha is the
+// picture; every cell pixel within `radius` units of it, after a shift by `offset` units, is
+// covered, fading out over one more pixel (outlines and drop shadows of rasterised text).
+void fillHalo(const Cell& cell, const Canvas& shape, Rgba colour, float radius, Vec2 offset);
 // Blends a coverage bitmap (`w` x `h` bytes, top-left at pixel (px, py) of the cell).
 void blendCoverage(const Cell& cell, const unsigned char* cov, int w, int h, int px, int py,
                    const Paint& paint);
