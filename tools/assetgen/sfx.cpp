@@ -148,9 +148,11 @@ struct Level {
 // One play update can start effect 1 or 2 with 3, 7, 4, 6 and 9 over a tune at full volume:
 // their peaks and the tunes' (music.cpp) add up to below full scale even through a
 // constant-power centre pan gain (the level report beside the contact sheets adds them up).
-// The other effects sit at the same loudness; the beep and the tick stay softer.
+// The other effects sit at the same loudness; the beep and the tick stay softer, and so do the
+// jingles 1 and 2, which pile up when a turning mirror sweeps the beam across another mirror
+// and the lit count changes on update after update.
 const Level kLevels[] = {
-    {1, -13.5, 2}, {2, -13.5, 2}, {3, -15.5, 3}, {4, -13, 4},  {5, -15, 2},
+    {1, -15.5, 2}, {2, -15.5, 2}, {3, -15.5, 3}, {4, -13, 4},  {5, -15, 2},
     {6, -18, 0},   {7, -13.5, 4}, {8, -12, 3},   {9, -15, 2},  {10, -11, 2},
     {95, -14, 0},  {96, -12, 0},  {98, -14, 0},  {99, -16, 0},
 };
