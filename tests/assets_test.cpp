@@ -306,6 +306,75 @@ TEST(AssetSounds, TunesDecodeToAtLeastThirtySecondsOfMusicThatLoopsSmoothly) {
     }
 }
 
+// [SECTION] Sound levels
+
+constexpr double kSixDbBelowFullScale = 0.5012;
+// The most a centred mono source gets on each side of a stereo output (a constant-power pan
+// law; OpenAL Soft 1.19 gives it 0.5956).
+constexpr double kCentrePanGain = 0.7071;
+
+double peakOf(const Sound& s) {
+    int peak = 0;
+    for (short v : s.samples) peak = std::max(peak, std::abs(int(v)));
+    return peak / 32768.0;
+}
+
+double effectPeak(int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "sfx/%03d.wav", n);
+    return peakOf(decodeSound(dataDir() / name));
+}
+
+TEST(AssetSoundLevels, EveryEffectAndTunePeaksAtLeastSixDbBelowFullScale) {
+    for (const char* file : {"001.wav", "002.wav", "003.wav", "004.wav", "005.wav", "006.wav",
+                             "007.wav", "008.wav", "009.wav", "010.wav", "095.wav", "096.wav",
+                             "098.wav", "099.wav", "fish.ogg", "Breaded.ogg"}) {
+        Sound s = decodeSound(dataDir() / "sfx" / file);
+        ASSERT_FALSE(s.samples.empty()) << file;
+        EXPECT_LE(peakOf(s), kSixDbBelowFullScale) << file;
+    }
+}
+
+// One play update can start effect 1 or 2, the turn's ratchet 3, chain complete 7, a burst 4
+// and the clock's 6 and 9 together, over a tune at music level Loud (volume 1) and effects
+// level Loud (factor 1). Lined up peak on peak (any rates and start offsets) they stay below
+// full scale.
+TEST(AssetSoundLevels, LoudestUpdateOverATuneStaysBelowFullScale) {
+    double tune = std::max(peakOf(decodeSound(dataDir() / "sfx/fish.ogg")),
+                           peakOf(decodeSound(dataDir() / "sfx/Breaded.ogg")));
+    double sum = tune + std::max(effectPeak(1), effectPeak(2));
+    for (int n : {3, 7, 4, 6, 9}) sum += effectPeak(n);
+    EXPECT_GT(tune, 0.0);
+    EXPECT_LT(sum * kCentrePanGain, 1.0) << "sum of peaks " << sum;
+}
+
+// Every play effect's loudest 50 ms is no more than 3 dB under the tunes' average level.
+TEST(AssetSoundLevels, PlayEffectsStayAudibleOverTheTunes) {
+    auto rms = [](const Sound& s, size_t from, size_t count) {
+        double energy = 0;
+        for (size_t i = from; i < from + count; ++i) energy += double(s.samples[i]) * s.samples[i];
+        return std::sqrt(energy / count);
+    };
+    double tune = 0;
+    for (const char* file : {"sfx/fish.ogg", "sfx/Breaded.ogg"}) {
+        Sound s = decodeSound(dataDir() / file);
+        ASSERT_FALSE(s.samples.empty()) << file;
+        tune = std::max(tune, rms(s, 0, s.samples.size()));
+    }
+    for (int n = 1; n <= 10; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "sfx/%03d.wav", n);
+        Sound s = decodeSound(dataDir() / name);
+        ASSERT_FALSE(s.samples.empty()) << name;
+        const size_t window = std::min(s.samples.size(), size_t(s.hertz / 20));
+        double loudest = 0;
+        for (size_t from = 0; from + window <= s.samples.size();
+             from += std::max<size_t>(1, window / 4))
+            loudest = std::max(loudest, rms(s, from, window));
+        EXPECT_GT(20 * std::log10(loudest / tune), -3.0) << name;
+    }
+}
+
 // [SECTION] Determinism
 
 TEST(AssetGenerator, TwoRunsWriteIdenticalBytesMatchingTheBuild) {

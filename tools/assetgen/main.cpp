@@ -1,11 +1,13 @@
 // The asset generator's entry: writes every data file of the game into the folder given on the
-// command line, and review contact sheets into a second folder when one is given. The output
-// depends on nothing but this program: no clock, no environment, fixed random seeds.
+// command line, and review contact sheets and the sound level report into a second folder when
+// one is given. The output depends on nothing but this program: no clock, no environment, fixed
+// random seeds.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "images.h"
+#include "loudness.h"
 #include "sounds.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +47,10 @@ int main(int argc, char** argv) {
     }
     if (!writeSounds(dataDir / "sfx") || !writeTunes(dataDir / "sfx")) {
         std::fprintf(stderr, "assetgen: cannot write the sounds\n");
+        return 1;
+    }
+    if (!sheetDir.empty() && !writeLoudnessReport(dataDir / "sfx", sheetDir / "sound-levels.txt")) {
+        std::fprintf(stderr, "assetgen: cannot write the sound level report\n");
         return 1;
     }
     return 0;

@@ -18,6 +18,10 @@ namespace assetgen {
 namespace {
 
 constexpr int kRest = -1, kHold = -2;
+// The tunes' level: under the effects (sfx.cpp), with the drum hits' peaks limited. The Vorbis
+// encoder lets the decoded peak overshoot this by about 1 dB.
+constexpr double kTunePeakDb = -15.3;
+constexpr double kTuneLimitDb = 5;
 
 struct Chord {
     int root;  // MIDI note, octave 3
@@ -103,7 +107,8 @@ std::vector<float> render(const Tune& tune) {
         if (bar >= bars / 2) addArpeggio(mix, chord, start, eighth);
         addDrums(mix, tune, start, eighth);
     }
-    limitPeak(mix, 0.85f);
+    reducePeaks(mix, kTuneLimitDb, true);
+    setPeak(mix, kTunePeakDb);
     return mix;
 }
 

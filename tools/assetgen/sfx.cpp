@@ -4,6 +4,7 @@
 // 95 spare chime, 96 menu enter, 98 confirm, 99 menu tick.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,31 @@ Effect tick() {
              tone(Wave::Noise, 0, 0.01, 8000, 8000, 0.15f)}};
 }
 
+// [SECTION] The mix
+
+struct Level {
+    int number;
+    double peakDb;   // dBFS
+    double limitDb;  // how far the limiter lowers the loudest moments first
+};
+
+// One play update can start effect 1 or 2 with 3, 7, 4, 6 and 9 over a tune at full volume:
+// their peaks and the tunes' (music.cpp) add up to below full scale even through a
+// constant-power centre pan gain (the level report beside the contact sheets adds them up).
+// The other effects sit at the same loudness; the beep and the tick stay softer, and so do the
+// jingles 1 and 2, which pile up when a turning mirror sweeps the beam across another mirror
+// and the lit count changes on update after update.
+const Level kLevels[] = {
+    {1, -15.5, 2}, {2, -15.5, 2}, {3, -15.5, 3}, {4, -13, 4},  {5, -15, 2},
+    {6, -18, 0},   {7, -13.5, 4}, {8, -12, 3},   {9, -15, 2},  {10, -11, 2},
+    {95, -14, 0},  {96, -12, 0},  {98, -14, 0},  {99, -16, 0},
+};
+
+const Level& levelOf(int number) {
+    return *std::find_if(std::begin(kLevels), std::end(kLevels),
+                         [&](const Level& l) { return l.number == number; });
+}
+
 }  // namespace
 
 bool writeSounds(const std::filesystem::path& dir) {
@@ -145,7 +171,8 @@ bool writeSounds(const std::filesystem::path& dir) {
     for (const Effect& e : effects) {
         std::vector<float> mix(size_t(e.length * kSampleRate), 0.0f);
         for (const Voice& v : e.voices) addVoice(mix, v);
-        limitPeak(mix, 0.9f);
+        reducePeaks(mix, levelOf(e.number).limitDb);
+        setPeak(mix, levelOf(e.number).peakDb);
         char name[16];
         std::snprintf(name, sizeof name, "%03d.wav", e.number);
         if (!writeWav((dir / name).string(), mix)) return false;

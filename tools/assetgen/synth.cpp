@@ -11,6 +11,14 @@ namespace assetgen {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+constexpr double kLimiterLookAhead = 0.003;  // seconds
+constexpr double kLimiterRecovery = 0.08;    // seconds for the gain to climb by 1
+
+float peakOf(const std::vector<float>& mix) {
+    float peak = 0;
+    for (float s : mix) peak = std::max(peak, std::fabs(s));
+    return peak;
+}
 
 double oscillator(Wave wave, double phase, double& held, unsigned& noise, double& lastCycle) {
     double p = phase - std::floor(phase);
@@ -97,11 +105,40 @@ double noteHz(double note) {
     return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
 }
 
-void limitPeak(std::vector<float>& mix, float peak) {
-    float high = 0;
-    for (float s : mix) high = std::max(high, std::fabs(s));
-    if (high <= peak) return;
-    for (float& s : mix) s *= peak / high;
+void reducePeaks(std::vector<float>& mix, double reduceDb, bool wrap) {
+    const long n = long(mix.size()), reach = std::lround(kLimiterLookAhead * kSampleRate);
+    if (n == 0 || reduceDb <= 0) return;
+    auto index = [&](long i) { return wrap ? (i % n + n) % n : std::clamp(i, 0L, n - 1); };
+    const float ceiling = peakOf(mix) * float(std::pow(10.0, -reduceDb / 20));
+    std::vector<float> need(n, 1.0f), gain(n);
+    for (long i = 0; i < n; ++i)
+        if (std::fabs(mix[i]) > ceiling) need[i] = ceiling / std::fabs(mix[i]);
+    // Lowest need within reach on either side, climbing back slowly after each peak (twice
+    // round a loop, so its start knows the peaks at its end).
+    const float climb = float(1.0 / (kLimiterRecovery * kSampleRate));
+    float g = 1;
+    for (long pass = 0; pass < (wrap ? 2 : 1); ++pass) {
+        for (long i = 0; i < n; ++i) {
+            float lowest = 1;
+            for (long k = -reach; k <= reach; ++k) lowest = std::min(lowest, need[index(i + k)]);
+            g = std::min(lowest, g + climb);
+            gain[i] = g;
+        }
+    }
+    // Averaged over the reach: every gain in the window already allows for the centre's need.
+    double sum = 0;
+    for (long k = -reach; k <= reach; ++k) sum += gain[index(k)];
+    for (long i = 0; i < n; ++i) {
+        mix[i] = float(mix[i] * sum / (2 * reach + 1));
+        sum += gain[index(i + reach + 1)] - gain[index(i - reach)];
+    }
+}
+
+void setPeak(std::vector<float>& mix, double peakDb) {
+    const float peak = peakOf(mix);
+    if (peak <= 0) return;
+    const float scale = float(std::pow(10.0, peakDb / 20)) / peak;
+    for (float& s : mix) s *= scale;
 }
 
 bool writeWav(const std::string& path, const std::vector<float>& mix) {

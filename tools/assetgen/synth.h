@@ -35,8 +35,13 @@ Voice note(Wave wave, double start, double duration, double midi, float volume, 
 void addVoice(std::vector<float>& mix, const Voice& voice, bool wrap = false);
 // Frequency of MIDI note `note` (69 = A4 = 440 Hz).
 double noteHz(double note);
-// Scales the mix so its peak is at most `peak`.
-void limitPeak(std::vector<float>& mix, float peak);
+// A look-ahead limiter: lowers the mix's loudest moments by `reduceDb` below its peak. The gain
+// glides down over the 3 ms before a peak and climbs back by at most 1 per 80 ms after it, so
+// it neither clicks nor pumps; with `wrap` the mix is a loop and the gain runs on across its
+// seam.
+void reducePeaks(std::vector<float>& mix, double reduceDb, bool wrap = false);
+// Scales the mix so that its peak is `peakDb` dBFS (0 is full scale).
+void setPeak(std::vector<float>& mix, double peakDb);
 // Writes a mono 16-bit PCM WAV file.
 bool writeWav(const std::string& path, const std::vector<float>& mix);
 
