@@ -118,6 +118,19 @@ void gxtkAudio::OpenDevice() {
     if (!alcMakeContextCurrent(alcContext)) vxPrint("OpenAl error: alcMakeContextCurrent failed");
 }
 
+void gxtkAudio::Close() {
+    for (gxtkChannel& chan : channels) {
+        if (chan.source) alDeleteSources(1, &chan.source);
+        chan = gxtkChannel();
+    }
+    gxtkSample::FlushDiscarded();  // no source holds a buffer any more
+    alcMakeContextCurrent(nullptr);
+    if (alcContext) alcDestroyContext(alcContext);
+    if (alcDevice) alcCloseDevice(alcDevice);
+    alcContext = nullptr;
+    alcDevice = nullptr;
+}
+
 // Keeps every sample that is still sounding (playing or paused) alive; a channel whose source
 // has stopped lets go of its sample.
 void gxtkAudio::mark() {
@@ -295,6 +308,10 @@ void vx_audio_Init() {
 
 void vx_audio_SetAudioDevice(gxtkAudio* device) {
     gc_assign(vx_audio_device, device);
+}
+
+void vx_audio_CloseDevice() {
+    if (gxtkAudio::audio) gxtkAudio::audio->Close();
 }
 
 c_Sound* vx_audio_LoadSound(const String& path) {

@@ -57,6 +57,9 @@ public:
 
     gxtkAudio();
     void mark() override;
+    // Frees every channel's source, releases the context and closes the device; afterwards the
+    // device plays nothing. Safe to call again, and when no device was ever opened.
+    void Close();
 
     virtual void Suspend();
     virtual void Resume();
@@ -96,6 +99,7 @@ extern gxtkAudio* vx_audio_device;
 
 void vx_audio_Init();  // initial value of vx_audio_device and its registration as a root
 void vx_audio_SetAudioDevice(gxtkAudio* device);
+void vx_audio_CloseDevice();  // closes the one device, if one was made (see gxtkAudio::Close)
 c_Sound* vx_audio_LoadSound(const String& path);  // null if the file fails to load
 void vx_audio_PlaySound(c_Sound* sound, int channel, int flags);
 void vx_audio_StopChannel(int channel);

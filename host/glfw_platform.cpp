@@ -12,6 +12,30 @@
 
 // [SECTION] Joysticks
 
+static_assert(VX_GAMEPAD_A == GLFW_GAMEPAD_BUTTON_A && VX_GAMEPAD_B == GLFW_GAMEPAD_BUTTON_B &&
+                  VX_GAMEPAD_X == GLFW_GAMEPAD_BUTTON_X && VX_GAMEPAD_Y == GLFW_GAMEPAD_BUTTON_Y &&
+                  VX_GAMEPAD_LEFT_BUMPER == GLFW_GAMEPAD_BUTTON_LEFT_BUMPER &&
+                  VX_GAMEPAD_RIGHT_BUMPER == GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER &&
+                  VX_GAMEPAD_BACK == GLFW_GAMEPAD_BUTTON_BACK &&
+                  VX_GAMEPAD_START == GLFW_GAMEPAD_BUTTON_START &&
+                  VX_GAMEPAD_GUIDE == GLFW_GAMEPAD_BUTTON_GUIDE &&
+                  VX_GAMEPAD_LEFT_THUMB == GLFW_GAMEPAD_BUTTON_LEFT_THUMB &&
+                  VX_GAMEPAD_RIGHT_THUMB == GLFW_GAMEPAD_BUTTON_RIGHT_THUMB &&
+                  VX_GAMEPAD_DPAD_UP == GLFW_GAMEPAD_BUTTON_DPAD_UP &&
+                  VX_GAMEPAD_DPAD_RIGHT == GLFW_GAMEPAD_BUTTON_DPAD_RIGHT &&
+                  VX_GAMEPAD_DPAD_DOWN == GLFW_GAMEPAD_BUTTON_DPAD_DOWN &&
+                  VX_GAMEPAD_DPAD_LEFT == GLFW_GAMEPAD_BUTTON_DPAD_LEFT &&
+                  VX_GAMEPAD_BUTTON_COUNT == GLFW_GAMEPAD_BUTTON_LAST + 1,
+              "gamepad buttons numbered as GLFW numbers them");
+static_assert(VX_GAMEPAD_LEFT_X == GLFW_GAMEPAD_AXIS_LEFT_X &&
+                  VX_GAMEPAD_LEFT_Y == GLFW_GAMEPAD_AXIS_LEFT_Y &&
+                  VX_GAMEPAD_RIGHT_X == GLFW_GAMEPAD_AXIS_RIGHT_X &&
+                  VX_GAMEPAD_RIGHT_Y == GLFW_GAMEPAD_AXIS_RIGHT_Y &&
+                  VX_GAMEPAD_LEFT_TRIGGER == GLFW_GAMEPAD_AXIS_LEFT_TRIGGER &&
+                  VX_GAMEPAD_RIGHT_TRIGGER == GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER &&
+                  VX_GAMEPAD_AXIS_COUNT == GLFW_GAMEPAD_AXIS_LAST + 1,
+              "gamepad axes numbered as GLFW numbers them");
+
 bool Glfw3JoystickSource::Present(int joy) {
     return glfwJoystickPresent(joy) == GLFW_TRUE;
 }
@@ -26,6 +50,15 @@ JoystickReading Glfw3JoystickSource::Read(int joy) {
     const unsigned char* hats = glfwGetJoystickHats(joy, &count);
     if (hats) reading.hats.assign(hats, hats + count);
     return reading;
+}
+
+bool Glfw3JoystickSource::ReadGamepad(int joy, GamepadState* state) {
+    GLFWgamepadstate pad;
+    if (!glfwJoystickIsGamepad(joy) || !glfwGetGamepadState(joy, &pad)) return false;
+    for (int i = 0; i < VX_GAMEPAD_BUTTON_COUNT; ++i)
+        state->buttons[i] = pad.buttons[i] == GLFW_PRESS;
+    for (int i = 0; i < VX_GAMEPAD_AXIS_COUNT; ++i) state->axes[i] = pad.axes[i];
+    return true;
 }
 
 // [SECTION] Start, time

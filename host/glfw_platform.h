@@ -8,11 +8,13 @@
 
 struct GLFWwindow;
 
-// Joysticks read from GLFW 3 (hats reported separately, not as buttons).
+// Joysticks read from GLFW 3 (hats reported separately, not as buttons); GLFW's gamepad
+// mappings give the standard state of the pads it recognises.
 class Glfw3JoystickSource : public JoystickSource {
 public:
     bool Present(int joy) override;
     JoystickReading Read(int joy) override;
+    bool ReadGamepad(int joy, GamepadState* state) override;
 };
 
 class Glfw3Platform : public VxPlatform {

@@ -113,6 +113,10 @@ public:
     void SetJoystick(int joy, const std::vector<float>& axes,
                      const std::vector<unsigned char>& buttons,
                      const std::vector<unsigned char>& hats = {});
+    // A pad GLFW recognises, in its standard state.
+    void SetGamepad(int joy, const GamepadState& state) {
+        platform_.joysticks.SetGamepad(joy, state);
+    }
     void RemoveJoystick(int joy) { platform_.joysticks.Remove(joy); }
     void SetDeviceSize(int width, int height) {
         platform_.width = width, platform_.height = height;

@@ -1,4 +1,5 @@
-// The 2.7 view of a GLFW 3 joystick reading, and the fake joystick source.
+// The 2.7 view of a GLFW 3 joystick reading, a recognised gamepad recast as the classic pad, and
+// the fake joystick source.
 #include "host/joystick.h"
 
 #include "host/platform.h"
@@ -10,15 +11,61 @@ constexpr unsigned char kHatRight = 2;
 constexpr unsigned char kHatDown = 4;
 constexpr unsigned char kHatLeft = 8;
 
+// The classic pad's ten buttons, in its order.
+constexpr GamepadButton kClassicButtons[] = {VX_GAMEPAD_A,           VX_GAMEPAD_B,
+                                             VX_GAMEPAD_X,           VX_GAMEPAD_Y,
+                                             VX_GAMEPAD_LEFT_BUMPER, VX_GAMEPAD_RIGHT_BUMPER,
+                                             VX_GAMEPAD_BACK,        VX_GAMEPAD_START,
+                                             VX_GAMEPAD_LEFT_THUMB,  VX_GAMEPAD_RIGHT_THUMB};
+
 bool IsNegatedAxis(int axis) {
     return axis == 1 || axis == 5;
+}
+
+// A trigger axis (-1 released .. 1 fully pulled) as a pull of 0..1.
+float TriggerPull(float axis) {
+    return (axis + 1.0f) / 2.0f;
+}
+
+unsigned char DpadHat(const GamepadState& pad) {
+    unsigned char hat = 0;
+    if (pad.buttons[VX_GAMEPAD_DPAD_UP]) hat |= kHatUp;
+    if (pad.buttons[VX_GAMEPAD_DPAD_RIGHT]) hat |= kHatRight;
+    if (pad.buttons[VX_GAMEPAD_DPAD_DOWN]) hat |= kHatDown;
+    if (pad.buttons[VX_GAMEPAD_DPAD_LEFT]) hat |= kHatLeft;
+    return hat;
 }
 
 }  // namespace
 
 JoystickReading FakeJoystickSource::Read(int joy) {
     auto it = joysticks_.find(joy);
-    return it == joysticks_.end() ? JoystickReading() : it->second;
+    return it == joysticks_.end() ? JoystickReading() : it->second.raw;
+}
+
+bool FakeJoystickSource::ReadGamepad(int joy, GamepadState* state) {
+    auto it = joysticks_.find(joy);
+    if (it == joysticks_.end() || !it->second.gamepad) return false;
+    *state = it->second.state;
+    return true;
+}
+
+JoystickReading vx_joystick_FromGamepad(const GamepadState& pad) {
+    const float* axes = pad.axes;
+    JoystickReading reading;
+    reading.axes = {
+        axes[VX_GAMEPAD_LEFT_X], axes[VX_GAMEPAD_LEFT_Y],
+        TriggerPull(axes[VX_GAMEPAD_LEFT_TRIGGER]) - TriggerPull(axes[VX_GAMEPAD_RIGHT_TRIGGER]),
+        axes[VX_GAMEPAD_RIGHT_Y], axes[VX_GAMEPAD_RIGHT_X]};
+    for (GamepadButton button : kClassicButtons)
+        reading.buttons.push_back(pad.buttons[button] ? 1 : 0);
+    reading.hats = {DpadHat(pad)};
+    return reading;
+}
+
+JoystickReading vx_joystick_Read(JoystickSource& source, int joy) {
+    GamepadState pad;
+    return source.ReadGamepad(joy, &pad) ? vx_joystick_FromGamepad(pad) : source.Read(joy);
 }
 
 int vx_joystick_Axes27(const JoystickReading& reading, float* axes, int max) {
@@ -43,10 +90,10 @@ int vx_joystick_Buttons27(const JoystickReading& reading, unsigned char* buttons
 
 int VxPlatform::GetJoystickPos(int joy, float* pos, int numAxes) {
     if (!JoystickPresent(joy)) return 0;
-    return vx_joystick_Axes27(Joysticks().Read(joy), pos, numAxes);
+    return vx_joystick_Axes27(vx_joystick_Read(Joysticks(), joy), pos, numAxes);
 }
 
 int VxPlatform::GetJoystickButtons(int joy, unsigned char* buttons, int numButtons) {
     if (!JoystickPresent(joy)) return 0;
-    return vx_joystick_Buttons27(Joysticks().Read(joy), buttons, numButtons);
+    return vx_joystick_Buttons27(vx_joystick_Read(Joysticks(), joy), buttons, numButtons);
 }

@@ -42,6 +42,9 @@ int VxVantorGame::Main(int argc, const char** argv, void (*gameInit)(), c_App* (
     VxGame::argc = argc;
     VxGame::argv = argv;
     vx_install_signal_handlers();
+    // Every end of the process (the runtime's empty error included) closes the audio device
+    // first; left open, OpenAL reports it on standard error as it unloads.
+    std::atexit(vx_audio_CloseDevice);
     try {
         vx_host_StartUp(gameInit, createApp);
         if (game->Delegate()) game->Run();

@@ -1,7 +1,7 @@
 // The audio device on OpenAL Soft's null backend: channel states, suspend and resume, source
 // borrowing, pan/volume/rate, music loading, lazy buffer deletion and collector marking. The
-// no-sound-card path and what is actually heard run in child processes (fixture_audio_probe),
-// because OpenAL reads its configuration once per process.
+// no-sound-card path, what is actually heard and closing the device run in child processes
+// (fixture_audio_probe), because OpenAL reads its configuration once per process.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -284,7 +284,7 @@ struct ProbeResult {
 ProbeResult RunProbe(const std::string& env, const std::string& args) {
     const char* dir = std::getenv("LUMA_BUILD_DIR");
     std::string cmd = "env -u ALSOFT_DRIVERS " + env + " " + (dir ? dir : ".") +
-                      "/fixture_audio_probe " + args + " 2>/dev/null";
+                      "/fixture_audio_probe " + args + " 2>&1";  // OpenAL's own lines too
     ProbeResult result{-1, ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return result;
@@ -305,7 +305,8 @@ TEST(AudioNoSoundCard, PrintsErrorLinesAndPlaysOnSilently) {
               "OpenAl error: alcOpenDevice failed\n"
               "sample loaded\n"
               "channel 0 state 0\n"
-              "music -1\n");
+              "music -1\n"
+              "closed: channel 0 state 0\n");
 }
 
 TEST(AudioRecording, PlayedSampleIsHeardAtItsVolume) {
@@ -320,6 +321,9 @@ TEST(AudioRecording, PlayedSampleIsHeardAtItsVolume) {
         EXPECT_EQ(r.output.rfind("opening openal device\nsample loaded\nchannel 0 state 1\n", 0),
                   0u)
             << r.output;
+        // Closed twice and played after closing: silent, and OpenAL finds nothing left open.
+        EXPECT_NE(r.output.find("closed: channel 0 state 0\n"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("AL lib: (EE)"), std::string::npos) << r.output;
         float peak = RecordingPeak(recording);
         if (volume[0] == '1') {
             EXPECT_GT(peak, 0.1f);

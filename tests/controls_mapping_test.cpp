@@ -100,6 +100,46 @@ TEST_F(ControlsTest, JoystickButtonsCountForTheirOwnPlayerOnly) {
     }
 }
 
+// A pad GLFW recognises, polled by the input device: whatever its brand, the bottom face button
+// fires, the d-pad walks, the left stick steers with up as up, back and start go back.
+TEST_F(ControlsTest, RecognisedGamepadDrivesThePlayActions) {
+    struct Case {
+        GamepadButton button;  // VX_GAMEPAD_BUTTON_COUNT: none, the left stick is pushed
+        float leftX, leftY;    // GLFW convention: y down positive
+        int allowStick;
+        int actions;  // mask as ActiveActions gives it
+    };
+    const int back = RowMask(99);
+    const Case cases[] = {
+        {VX_GAMEPAD_A, 0, 0, 0, 1 << 10},
+        {VX_GAMEPAD_B, 0, 0, 0, 1 << 11},
+        {VX_GAMEPAD_X, 0, 0, 0, 1 << 12},
+        {VX_GAMEPAD_Y, 0, 0, 0, 1 << 13},
+        {VX_GAMEPAD_BACK, 0, 0, 0, back},
+        {VX_GAMEPAD_START, 0, 0, 0, back},
+        {VX_GAMEPAD_DPAD_UP, 0, 0, 0, 1 << 0},
+        {VX_GAMEPAD_DPAD_LEFT, 0, 0, 0, 1 << 3},
+        {VX_GAMEPAD_DPAD_RIGHT, 0, 0, 0, 1 << 5},
+        {VX_GAMEPAD_DPAD_DOWN, 0, 0, 0, 1 << 8},
+        {VX_GAMEPAD_BUTTON_COUNT, 0, -0.9f, 1, 1 << 0},
+        {VX_GAMEPAD_BUTTON_COUNT, 0, 0.9f, 1, 1 << 8},
+        {VX_GAMEPAD_BUTTON_COUNT, -0.9f, 0, 1, 1 << 3},
+        {VX_GAMEPAD_BUTTON_COUNT, 0, -0.9f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "button " << c.button << " stick " << c.leftX << "," << c.leftY);
+        GamepadState pad;
+        pad.axes[VX_GAMEPAD_LEFT_TRIGGER] = pad.axes[VX_GAMEPAD_RIGHT_TRIGGER] = -1.0f;
+        if (c.button != VX_GAMEPAD_BUTTON_COUNT) pad.buttons[c.button] = 1;
+        pad.axes[VX_GAMEPAD_LEFT_X] = c.leftX;
+        pad.axes[VX_GAMEPAD_LEFT_Y] = c.leftY;
+        host_.SetGamepad(0, pad);
+        vx_input_device->p_BeginUpdate();
+        EXPECT_EQ(ActiveActions(app_, c.allowStick, 0), c.actions);
+    }
+}
+
 TEST_F(ControlsTest, StickCountsOnlyWhenAllowedAndFollowsInversion) {
     struct Case {
         float x, y;  // host convention: up positive

@@ -1,6 +1,6 @@
 // Input on the host side: GLFW 3 -> 2.7 -> host key translation, key characters, the platform
-// callbacks, the 2.7 joystick view (negated axes, hats as buttons) and the two controller
-// layouts of PollJoystick.
+// callbacks, the 2.7 joystick view (negated axes, hats as buttons), the two controller layouts
+// of PollJoystick and recognised gamepads recast as the classic pad of layout A.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -193,6 +193,127 @@ TEST_F(PollJoystickTest, FirstFourPresentJoysticksBecomeUnitsAndUnpluggingIsSeen
     ASSERT_TRUE(Poll(0));  // unit 0 is now the other joystick
     EXPECT_EQ((std::vector<int>{0}), Pressed());
     EXPECT_FALSE(Poll(1));
+}
+
+// [SECTION] Recognised gamepads
+
+struct GamepadCase {
+    const char* name;
+    std::vector<GamepadButton> held;
+    std::vector<std::pair<GamepadAxis, float>> moved;  // triggers not listed rest at -1
+    float joyx[2], joyy[2], joyz[2];                   // PollJoystick result: up positive
+    std::vector<int> pressed;                          // runtime buttons
+};
+
+GamepadState Pad(const GamepadCase& c) {
+    GamepadState pad;
+    pad.axes[VX_GAMEPAD_LEFT_TRIGGER] = pad.axes[VX_GAMEPAD_RIGHT_TRIGGER] = -1.0f;
+    for (GamepadButton b : c.held) pad.buttons[b] = 1;
+    for (const auto& axis : c.moved) pad.axes[axis.first] = axis.second;
+    return pad;
+}
+
+TEST_F(PollJoystickTest, RecognisedGamepadsReadAsTheClassicPadInLayoutA) {
+    const GamepadCase cases[] = {
+        {"at rest", {}, {}, {0, 0}, {0, 0}, {0, 0}, {}},
+        {"A / cross fires", {VX_GAMEPAD_A}, {}, {0, 0}, {0, 0}, {0, 0}, {0}},
+        {"B", {VX_GAMEPAD_B}, {}, {0, 0}, {0, 0}, {0, 0}, {1}},
+        {"X", {VX_GAMEPAD_X}, {}, {0, 0}, {0, 0}, {0, 0}, {2}},
+        {"Y", {VX_GAMEPAD_Y}, {}, {0, 0}, {0, 0}, {0, 0}, {3}},
+        {"shoulders",
+         {VX_GAMEPAD_LEFT_BUMPER, VX_GAMEPAD_RIGHT_BUMPER},
+         {},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {4, 5}},
+        {"back, start", {VX_GAMEPAD_BACK, VX_GAMEPAD_START}, {}, {0, 0}, {0, 0}, {0, 0}, {6, 7}},
+        {"guide is left out", {VX_GAMEPAD_GUIDE}, {}, {0, 0}, {0, 0}, {0, 0}, {}},
+        {"stick presses",
+         {VX_GAMEPAD_LEFT_THUMB, VX_GAMEPAD_RIGHT_THUMB},
+         {},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {12, 13}},
+        {"d-pad up", {VX_GAMEPAD_DPAD_UP}, {}, {0, 0}, {0, 0}, {0, 0}, {9}},
+        {"d-pad right", {VX_GAMEPAD_DPAD_RIGHT}, {}, {0, 0}, {0, 0}, {0, 0}, {10}},
+        {"d-pad down", {VX_GAMEPAD_DPAD_DOWN}, {}, {0, 0}, {0, 0}, {0, 0}, {11}},
+        {"d-pad left", {VX_GAMEPAD_DPAD_LEFT}, {}, {0, 0}, {0, 0}, {0, 0}, {8}},
+        {"d-pad up-left",
+         {VX_GAMEPAD_DPAD_UP, VX_GAMEPAD_DPAD_LEFT},
+         {},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {8, 9}},
+        {"left stick up and right",
+         {},
+         {{VX_GAMEPAD_LEFT_X, 0.5f}, {VX_GAMEPAD_LEFT_Y, -1.0f}},
+         {0.5f, 0},
+         {1.0f, 0},
+         {0, 0},
+         {}},
+        {"left stick down and left",
+         {},
+         {{VX_GAMEPAD_LEFT_X, -0.25f}, {VX_GAMEPAD_LEFT_Y, 0.75f}},
+         {-0.25f, 0},
+         {-0.75f, 0},
+         {0, 0},
+         {}},
+        {"right stick up and right",
+         {},
+         {{VX_GAMEPAD_RIGHT_X, 0.25f}, {VX_GAMEPAD_RIGHT_Y, -0.75f}},
+         {0, 0.25f},
+         {0, 0.75f},
+         {0, 0},
+         {}},
+        {"left trigger pulled", {}, {{VX_GAMEPAD_LEFT_TRIGGER, 1.0f}}, {0, 0}, {0, 0}, {1, -1}, {}},
+        {"right trigger half pulled",
+         {},
+         {{VX_GAMEPAD_RIGHT_TRIGGER, 0.0f}},
+         {0, 0},
+         {0, 0},
+         {-0.5f, 0.5f},
+         {}},
+        {"both triggers pulled",
+         {},
+         {{VX_GAMEPAD_LEFT_TRIGGER, 1.0f}, {VX_GAMEPAD_RIGHT_TRIGGER, 1.0f}},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {}},
+    };
+    for (const GamepadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.SetGamepad(0, Pad(c));
+        ASSERT_TRUE(Poll(0));
+        for (int stick = 0; stick < 2; ++stick) {
+            EXPECT_FLOAT_EQ(c.joyx[stick], joyx[stick]) << "stick " << stick;
+            EXPECT_FLOAT_EQ(c.joyy[stick], joyy[stick]) << "stick " << stick;
+            EXPECT_FLOAT_EQ(c.joyz[stick], joyz[stick]) << "stick " << stick;
+        }
+        EXPECT_EQ(c.pressed, Pressed());
+    }
+}
+
+// The real source reports the pad's own raw reading too; the standard state wins over it, and a
+// joystick GLFW does not recognise keeps its raw reading.
+TEST_F(PollJoystickTest, StandardStateWinsOverTheRawReadingOfARecognisedPad) {
+    GamepadState pad;
+    pad.buttons[VX_GAMEPAD_A] = 1;
+    JoystickReading raw;
+    raw.axes = {0.5f, 0.5f, 0.5f, 0.5f};
+    raw.buttons = std::vector<unsigned char>(16, 0);
+    raw.buttons[10] = 1;  // layout B: runtime button 12
+    host.Platform().joysticks.SetGamepad(0, pad, raw);
+    host.Platform().joysticks.Set(1, raw);
+    ASSERT_TRUE(Poll(0));
+    EXPECT_EQ((std::vector<int>{0}), Pressed());
+    EXPECT_FLOAT_EQ(0.0f, joyx[0]);
+    ASSERT_TRUE(Poll(1));
+    EXPECT_EQ((std::vector<int>{12}), Pressed());
+    EXPECT_FLOAT_EQ(0.5f, joyx[0]);
 }
 
 }  // namespace

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The real binary on the X server this script was started under: it opens a 640x480 window
 # titled "Lumaphase" centred on the screen; F4 ends it with status 0; the close button
-# (WM_DELETE_WINDOW, sent through openbox) ends it with status 0; started without a display it
-# prints "glfwInit failed" and ends with status 255.
+# (WM_DELETE_WINDOW, sent through openbox) ends it with status 0; both ends close the audio
+# device first, so OpenAL reports no error line, with or without a device; started without a
+# display it prints "glfwInit failed" and ends with status 255.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 bin=$build/lumaphase
 source "$(dirname "$0")/../../scripts/lib/game_work.sh"
 cd "$work"  # the game's state file, if any, lands here
 
-# Starts the game and sets $game (pid) and $wid (its window).
+# Starts the game (with the environment assignments given, if any) and sets $game (pid) and
+# $wid (its window).
 start_game() {
-    "$bin" >out.txt 2>&1 &
+    env "$@" "$bin" >out.txt 2>&1 &
     game=$!
     stop_at_exit "$game"
     wid=$(timeout 20 xdotool search --sync --limit 1 --pid "$game") || fail "no window appeared"
@@ -23,6 +25,19 @@ wait_game() {
     for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$game" 2>/dev/null && fail "the game is still running"
     reap "$game" || status=$?
+}
+
+# A normal end: status 0, and OpenAL left with no open device to report on standard error.
+expect_clean_end() {
+    [ "$status" = 0 ] || fail "$1 ended the game with status $status"
+    if grep -q 'AL lib: (EE)' out.txt; then fail "$1 left an OpenAL error line"; fi
+}
+
+# F4 as a player presses it.
+press_f4() {
+    xdotool keydown F4
+    sleep 0.15
+    xdotool keyup F4
 }
 
 geometry() {
@@ -40,11 +55,18 @@ for _ in $(seq 50); do [ "$(geometry)" = "$expected" ] && break; sleep 0.1; done
 title=$(xdotool getwindowname "$wid")
 [ "$title" = "Lumaphase" ] || fail "title '$title'"
 sleep 0.5
-xdotool keydown F4
-sleep 0.15
-xdotool keyup F4
+press_f4
 wait_game
-[ "$status" = 0 ] || fail "F4 ended the game with status $status"
+expect_clean_end "F4"
+
+# 1b. No audio device (OpenAL's wave writer with no file to write): F4 still ends cleanly.
+: >empty.conf
+start_game ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/empty.conf"
+sleep 0.5
+press_f4
+wait_game
+grep -q 'OpenAl error: alcOpenDevice failed' out.txt || fail "an audio device was opened"
+expect_clean_end "F4 without an audio device"
 
 # 2. Iconifying suspends the game (which saves its state on suspension); the close button
 #    (WM_DELETE_WINDOW from the window manager) ends it with status 0, suspended or not.
@@ -61,7 +83,7 @@ xdotool windowactivate --sync "$wid"
 sleep 0.3
 wmctrl -i -c "$wid"
 wait_game
-[ "$status" = 0 ] || fail "the close button ended the game with status $status"
+expect_clean_end "the close button"
 
 # 3. No display: "glfwInit failed" and status 255.
 status=0
