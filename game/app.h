@@ -428,6 +428,7 @@ public:
     // [SECTION] Play: scoring, timer and progression
     void p_LevelClearCheck();
     String p_ClockText();  // the read-out text, "M:SS"
+    void p_AddPoints(int points);  // raises m_Score while the run goes on; a finished run keeps it
 
 private:
     void p_StopPlayMusic();

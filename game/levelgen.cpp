@@ -455,7 +455,7 @@ int c_MyApp::p_Caption() {
         return 0;
     }
     m_Vars[pv::tuneCue] = 1;
-    m_Vars[pv::timeLeft] = p_LevelTime();
+    if (m_RunOver == 0) m_Vars[pv::timeLeft] = p_LevelTime();  // a finished run's clock stays out
     p_DrawCaption(offset);
     m_Vars[pv::captionT] -= 0.25f;
     return 0;
