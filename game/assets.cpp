@@ -231,7 +231,7 @@ void c_MyApp::p_SpinnerArc(float cx, float cy, float startAngle, float radius, f
     for (int j = 0; j < SPINNER_DOTS; ++j) {
         float angle = startAngle + SPINNER_DOT_STEP * j;
         p_Alpha(j / 10.0f);
-        p_Oval(cx + vx_math_SinDeg(angle) * distance, cy - vx_math_CosDeg(angle) * distance,
-               radius, radius);
+        p_Oval(cx + vx_math_SinDeg(angle) * distance, cy - vx_math_CosDeg(angle) * distance, radius,
+               radius);
     }
 }

@@ -300,8 +300,8 @@ void DrawToy(c_MyApp& app) {
     const float a2 = app.m_SpiroAngle2;
     app.m_PauseVars[TRAIL_NEWEST_X] = static_cast<float>(
         w / 2 + TOY_OFFSET_X + (radius - arm) * vx_math_SinDeg(a1) + arm * vx_math_SinDeg(a2));
-    app.m_PauseVars[TRAIL_NEWEST_Y] = static_cast<float>(
-        h / 2 - (radius - arm) * vx_math_CosDeg(a1) - arm * vx_math_CosDeg(a2));
+    app.m_PauseVars[TRAIL_NEWEST_Y] =
+        static_cast<float>(h / 2 - (radius - arm) * vx_math_CosDeg(a1) - arm * vx_math_CosDeg(a2));
     DrawTrail(app);
 }
 

@@ -146,7 +146,7 @@ TEST_F(ScoringTest, FinishedRunKeepsItsScoreAndLevel) {
     const float timeOut = Var(pv::timeLeft);
     ASSERT_EQ(-1, timeOut);
 
-    AddObject(10, obj::kindBug, 200, 240);                           // in the beam
+    AddObject(10, obj::kindBug, 200, 240);                            // in the beam
     AddObject(11, obj::kindBug, Var(pv::playerX), Var(pv::playerY));  // under the player
     Object(50)[obj::heat] = 1000;                                     // bursts at once
     AddObject(49, obj::kindTarget, 24, 120);  // one target stays: no celebration yet
