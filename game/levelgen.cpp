@@ -119,6 +119,7 @@ int c_MyApp::p_LoadGame() {
 }
 
 int c_MyApp::p_Lev_Start() {
+    p_FitNewLevel();
     m_LevelTitle = p_GetTit();
     m_Vars[pv::nextBeep] = 300;
     p_Lev_Look();
