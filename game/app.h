@@ -166,6 +166,10 @@ public:
     float screenScaleX = 0;  // device pixels per virtual unit
     float screenScaleY = 0;
     int landscape = 0;
+    // Layout size (virtual units) the level in play has been played on so far: set when the
+    // level starts, grown by every play update. The fit never shows less of it.
+    float levelLayoutW = 0;
+    float levelLayoutH = 0;
     int lastDevWidth = 0;  // device size seen by the previous replay
     int lastDevHeight = 0;
     int renderLastMs = 0;
@@ -200,6 +204,8 @@ public:
     int p_Oval(float cx, float cy, float rx, float ry);
     int p_Line(float x1, float y1, float x2, float y2);
     int p_Tri(float x1, float y1, float x2, float y2, float x3, float y3);
+    void p_FitNewLevel();      // a level starts: the screen's own fit applies and is held from here
+    void p_HoldLevelLayout();  // play runs on the current layout: the level keeps at least it
 
 private:
     void p_AppendRecord(float kind, float s1, float s2, float s3, float s4, float s5, float s6);
@@ -427,7 +433,8 @@ private:
 public:
     // [SECTION] Play: scoring, timer and progression
     void p_LevelClearCheck();
-    String p_ClockText();  // the read-out text, "M:SS"
+    String p_ClockText();          // the read-out text, "M:SS"
+    void p_AddPoints(int points);  // raises m_Score while the run goes on; a finished run keeps it
 
 private:
     void p_StopPlayMusic();

@@ -229,9 +229,9 @@ int c_MyApp::p_WaitStart(int withSpinner) {
 // One arc of dots round (cx, cy) in the current colour, the last and brightest dot leading.
 void c_MyApp::p_SpinnerArc(float cx, float cy, float startAngle, float radius, float distance) {
     for (int j = 0; j < SPINNER_DOTS; ++j) {
-        float angle = (startAngle + SPINNER_DOT_STEP * j) * D2R;
+        float angle = startAngle + SPINNER_DOT_STEP * j;
         p_Alpha(j / 10.0f);
-        p_Oval(cx + std::sin(static_cast<double>(angle)) * distance,
-               cy - std::cos(static_cast<double>(angle)) * distance, radius, radius);
+        p_Oval(cx + vx_math_SinDeg(angle) * distance, cy - vx_math_CosDeg(angle) * distance, radius,
+               radius);
     }
 }

@@ -146,7 +146,7 @@ void c_MyApp::p_KillBug(float* o, int debris) {
     o[obj::kind] = obj::kindDeadBug;
     const float rate = 0.59999996f * vx_random_Rnd() + 0.7f;
     p_PlaySFX(SND_SQUASH, rate, 1, 0);
-    m_Score += SCORE_BUG;
+    p_AddPoints(SCORE_BUG);
     for (int i = 0; i < debris; ++i) {
         const float speed = vx_random_Rnd() + 0.5f;
         const float angle = 360 * vx_random_Rnd();
@@ -177,7 +177,7 @@ void c_MyApp::p_TargetStep(float* o) {
 
 void c_MyApp::p_BurstTarget(float* o) {
     o[obj::kind] = obj::kindFree;
-    m_Score += SCORE_TARGET;
+    p_AddPoints(SCORE_TARGET);
     for (int j = 0; j < BURST_SPARKS; ++j) {
         const float speed = 2 * vx_random_Rnd() + 2;
         const int colour = static_cast<int>(std::floor(1.99f * vx_random_Rnd() + 5));

@@ -30,6 +30,31 @@ constexpr int GRAPHICS_BLEND_ADDITIVE = 1;
 float InkChannel(float multiplier, float brightness) {
     return std::clamp(multiplier * brightness * 255.0f, 0.0f, 255.0f);
 }
+
+// A fit of fitW x fitH virtual units to a width x height device with a margin: the scale in
+// device pixels per unit and the layout size. `cover` lets the larger of the two scales win, so
+// the layout fills the device and shrinks on one side; otherwise the smaller wins, so all of
+// fitW x fitH shows and the layout grows on one side. The side whose scale won keeps its size.
+struct ScreenFit {
+    float scale = 0;
+    float k = 0;  // device pixels per layout unit on the side that fixed the fit
+    float layoutW = 0;
+    float layoutH = 0;
+};
+
+ScreenFit FitOnDevice(float width, float height, float margin, float fitW, float fitH, bool cover) {
+    const float sx = (width - 2 * margin) / fitW;
+    const float sy = (height - 2 * margin) / fitH;
+    const bool byHeight = cover ? sy > sx : sy < sx;
+    ScreenFit fit;
+    fit.scale = byHeight ? sy : sx;
+    fit.k = byHeight ? height / fitH : width / fitW;
+    if (fit.k > 0) {
+        fit.layoutW = width / fit.k;
+        fit.layoutH = height / fit.k;
+    }
+    return fit;
+}
 }  // namespace
 
 // [SECTION] Draw state
@@ -212,30 +237,44 @@ void c_MyApp::p_ClearFrame() {
     vx_graphics_SetAlpha(1);
 }
 
-// The larger scale factor wins, so the virtual screen covers the device with no bars: the side
-// that fixed the fit keeps the design size (times 1.5 in portrait), the other shrinks.
+// The design size covers the device with no bars: the side that fixed the fit keeps the
+// design size (times 1.5 in portrait), the other shrinks. While a level is in play the layout
+// never shrinks below the one the level has been played on (its board, player and objects lie
+// in it): if the window changes shape so that the covering layout would cut the board off, the
+// level's layout is fitted whole instead, and the device's extra room extends the layout beyond
+// the board on one side. Positions still map as overscan + x * scale, so the pointer mapping
+// (shell) stays the exact inverse.
 void c_MyApp::p_FitScreen() {
-    float width = static_cast<float>(vx_app__devWidth);
-    float height = static_cast<float>(vx_app__devHeight);
-    float margin = vx_Game_overscan;
-    float stretch = (height > width) ? PORTRAIT_STRETCH : 1.0f;
-    float sx = (width - 2 * margin) / (vx_Game_rawscrw * stretch);
-    float sy = (height - 2 * margin) / (vx_Game_rawscrh * stretch);
-    float k;
-    if (sy > sx) {
-        sx = sy;
-        k = height / (stretch * vx_Game_rawscrh);
-    } else {
-        sy = sx;
-        k = width / (stretch * vx_Game_rawscrw);
+    const float width = static_cast<float>(vx_app__devWidth);
+    const float height = static_cast<float>(vx_app__devHeight);
+    const float margin = vx_Game_overscan;
+    const float stretch = (height > width) ? PORTRAIT_STRETCH : 1.0f;
+    ScreenFit fit = FitOnDevice(width, height, margin, vx_Game_rawscrw * stretch,
+                                vx_Game_rawscrh * stretch, true);
+    const bool levelInPlay = m_Mode == MODE_PLAY;
+    if (levelInPlay && (fit.layoutW < levelLayoutW || fit.layoutH < levelLayoutH))
+        fit = FitOnDevice(width, height, margin, levelLayoutW, levelLayoutH, false);
+    if (fit.k > 0) {
+        vx_Game_jscrw = fit.layoutW;
+        vx_Game_jscrh = fit.layoutH;
     }
-    if (k > 0) {
-        vx_Game_jscrw = width / k;
-        vx_Game_jscrh = height / k;
-    }
-    screenScaleX = sx;
-    screenScaleY = sy;
+    screenScaleX = fit.scale;
+    screenScaleY = fit.scale;
     landscape = (vx_Game_jscrh <= vx_Game_jscrw) ? 1 : 0;
+}
+
+void c_MyApp::p_FitNewLevel() {
+    levelLayoutW = 0;
+    levelLayoutH = 0;
+    p_FitScreen();
+    p_HoldLevelLayout();
+}
+
+// Only layouts that play runs on count: a size the window passes through while it switches
+// restarts the loader (p_OnRender), so play never sees it.
+void c_MyApp::p_HoldLevelLayout() {
+    levelLayoutW = std::max(levelLayoutW, vx_Game_jscrw);
+    levelLayoutH = std::max(levelLayoutH, vx_Game_jscrh);
 }
 
 void c_MyApp::p_ReplayRecord(const float* rec) {

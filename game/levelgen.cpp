@@ -119,6 +119,7 @@ int c_MyApp::p_LoadGame() {
 }
 
 int c_MyApp::p_Lev_Start() {
+    p_FitNewLevel();
     m_LevelTitle = p_GetTit();
     m_Vars[pv::nextBeep] = 300;
     p_Lev_Look();
@@ -154,8 +155,8 @@ void c_MyApp::p_Lev_Look() {
                                 {pv::captionBlue, pv::backgroundBlue}};
     for (int c = 0; c < 3; ++c) {
         const float shift = 120.0f * c;
-        m_Vars[channels[c][0]] = static_cast<float>(75 + 25 * sinDeg(hue + shift));
-        m_Vars[channels[c][1]] = static_cast<float>(75 + 25 * sinDeg(hue + 180 + shift));
+        m_Vars[channels[c][0]] = static_cast<float>(75 + 25 * vx_math_SinDeg(hue + shift));
+        m_Vars[channels[c][1]] = static_cast<float>(75 + 25 * vx_math_SinDeg(hue + 180 + shift));
     }
 }
 
@@ -197,8 +198,8 @@ int c_MyApp::p_Lev_Mirrors() {
     float py = 0;
     for (;;) {
         const float length = p_Lev_LegLength(n);
-        px = static_cast<float>(std::trunc(m_GenX + sinDeg(m_GenDir) * length));
-        py = static_cast<float>(std::trunc(m_GenY - cosDeg(m_GenDir) * length));
+        px = static_cast<float>(std::trunc(m_GenX + vx_math_SinDeg(m_GenDir) * length));
+        py = static_cast<float>(std::trunc(m_GenY - vx_math_CosDeg(m_GenDir) * length));
         const bool ok = p_Lev_Acceptable(n, px, py, length);
         attempts += 1;
         if (attempts > MAX_ATTEMPTS) {
@@ -253,8 +254,8 @@ bool c_MyApp::p_Lev_Acceptable(int n, float px, float py, float length) {
     if (p_Lev_NearMirror(n, px, py, MIRROR_APART)) return false;
     if (p_Lev_CellsTaken(px, py)) return false;
     for (int t = LEG_PROBE_FROM; t <= length; t += LEG_PROBE_STEP) {
-        const float lx = static_cast<float>(std::trunc(m_GenX + sinDeg(m_GenDir) * t));
-        const float ly = static_cast<float>(std::trunc(m_GenY - cosDeg(m_GenDir) * t));
+        const float lx = static_cast<float>(std::trunc(m_GenX + vx_math_SinDeg(m_GenDir) * t));
+        const float ly = static_cast<float>(std::trunc(m_GenY - vx_math_CosDeg(m_GenDir) * t));
         if (p_Lev_NearMirror(n, lx, ly, LEG_CLEARANCE)) return false;
     }
     return true;
@@ -284,8 +285,8 @@ bool c_MyApp::p_Lev_CellsTaken(float x, float y) {
 
 void c_MyApp::p_Lev_MarkLeg(float length) {
     for (int t = 0; t <= length; ++t) {
-        const float lx = static_cast<float>(std::trunc(m_GenX + sinDeg(m_GenDir) * t));
-        const float ly = static_cast<float>(std::trunc(m_GenY - cosDeg(m_GenDir) * t));
+        const float lx = static_cast<float>(std::trunc(m_GenX + vx_math_SinDeg(m_GenDir) * t));
+        const float ly = static_cast<float>(std::trunc(m_GenY - vx_math_CosDeg(m_GenDir) * t));
         const int gx = static_cast<int>(lx / CELL);
         const int gy = static_cast<int>(ly / CELL);
         if (gx >= 0 && gx <= GRID_LAST && gy >= 0 && gy <= GRID_LAST) m_Grid[gridIndex(gx, gy)] = 1;
@@ -455,7 +456,7 @@ int c_MyApp::p_Caption() {
         return 0;
     }
     m_Vars[pv::tuneCue] = 1;
-    m_Vars[pv::timeLeft] = p_LevelTime();
+    if (m_RunOver == 0) m_Vars[pv::timeLeft] = p_LevelTime();  // a finished run's clock stays out
     p_DrawCaption(offset);
     m_Vars[pv::captionT] -= 0.25f;
     return 0;

@@ -152,8 +152,8 @@ void DrawWheelItem(c_MyApp& app, int i, float hx, float hy) {
     float fromBump = std::fabs(angle - 45);
     float bump = fromBump <= 45 ? (45 - fromBump) * 1.5f : 0;
     float radius = WHEEL_BASE_RADIUS + bump;
-    float x = hx + radius * std::sin(angle * D2R);
-    float y = hy - radius * std::cos(angle * D2R);
+    float x = static_cast<float>(hx + radius * vx_math_SinDeg(angle));
+    float y = static_cast<float>(hy - radius * vx_math_CosDeg(angle));
     float size = i == app.m_MenuSel ? 1.75f : 0.75f;
     app.p_ResetDraw();
     app.p_SetSize(size);
@@ -330,7 +330,8 @@ void DrawColourRing(c_MyApp& app) {
         app.p_ResetDraw();
         app.p_Ink(k, 1);
         app.p_Alpha(0.3f);
-        app.p_Oval(cx + 100 * std::sin(theta * D2R), cy - 100 * std::cos(theta * D2R), 16, 16);
+        app.p_Oval(static_cast<float>(cx + 100 * vx_math_SinDeg(theta)),
+                   static_cast<float>(cy - 100 * vx_math_CosDeg(theta)), 16, 16);
     }
     app.p_ResetDraw();
 }

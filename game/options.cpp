@@ -270,9 +270,9 @@ int TrailChannel(int i, double wave) {
 void DrawTrail(c_MyApp& app) {
     Array<float>& trail = app.m_PauseVars;
     for (int i = 0; i < TRAIL_POINTS - 1; ++i) {
-        double theta = (app.m_SpiroHue + 2.0f * i) * D2R;
-        app.p_SetCol(TrailChannel(i, std::sin(theta)), TrailChannel(i, std::cos(theta)),
-                     TrailChannel(i, -std::cos(theta)), 1);
+        const float hue = app.m_SpiroHue + 2.0f * i;
+        app.p_SetCol(TrailChannel(i, vx_math_SinDeg(hue)), TrailChannel(i, vx_math_CosDeg(hue)),
+                     TrailChannel(i, -vx_math_CosDeg(hue)), 1);
         float x1 = trail[2 * i], y1 = trail[2 * i + 1];
         float x2 = trail[2 * i + 2], y2 = trail[2 * i + 3];
         app.p_Line(x1, y1, x2, y2);
@@ -290,17 +290,18 @@ void DrawToy(c_MyApp& app) {
     app.m_SpiroHue = std::fmod(app.m_SpiroHue + 1.5f, 360.0f);
     SteerToy(app, radius);
     float arm = app.m_SpiroArm;
-    float a1 = app.m_SpiroAngle1 * D2R;
-    float a2 = app.m_SpiroAngle2 * D2R;
     app.p_ResetDraw();
     app.p_SetCol(100, 255, 100, 0.8f);
     app.p_Text(
         w - 8, h - 8,
         String(static_cast<int>(arm)) + String(":") + String(static_cast<int>(app.m_SpiroSpeed)), 2,
         2, 0);
-    app.m_PauseVars[TRAIL_NEWEST_X] =
-        w / 2 + TOY_OFFSET_X + (radius - arm) * std::sin(a1) + arm * std::sin(a2);
-    app.m_PauseVars[TRAIL_NEWEST_Y] = h / 2 - (radius - arm) * std::cos(a1) - arm * std::cos(a2);
+    const float a1 = app.m_SpiroAngle1;
+    const float a2 = app.m_SpiroAngle2;
+    app.m_PauseVars[TRAIL_NEWEST_X] = static_cast<float>(
+        w / 2 + TOY_OFFSET_X + (radius - arm) * vx_math_SinDeg(a1) + arm * vx_math_SinDeg(a2));
+    app.m_PauseVars[TRAIL_NEWEST_Y] =
+        static_cast<float>(h / 2 - (radius - arm) * vx_math_CosDeg(a1) - arm * vx_math_CosDeg(a2));
     DrawTrail(app);
 }
 

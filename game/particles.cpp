@@ -28,8 +28,8 @@ int c_MyApp::p_ThrowParticle(float x, float y, int kind, int colour, float angle
     p[part::kind] = static_cast<float>(kind);
     p[part::x] = x;
     p[part::y] = y;
-    p[part::vx] = static_cast<float>(speed * std::sin(angle * D2R));
-    p[part::vy] = static_cast<float>(-speed * std::cos(angle * D2R));
+    p[part::vx] = static_cast<float>(speed * vx_math_SinDeg(angle));
+    p[part::vy] = static_cast<float>(-speed * vx_math_CosDeg(angle));
     p[part::rotation] = 360 * vx_random_Rnd();
     p[part::spin] = 16 * vx_random_Rnd() - 8;
     p[part::life] = 0.59999996f * vx_random_Rnd() + 0.7f;

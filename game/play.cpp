@@ -150,8 +150,8 @@ BeamCursor c_MyApp::p_BeamSetup() {
 }
 
 void c_MyApp::p_BeamAim(BeamCursor& b) {
-    b.stepX = static_cast<float>(BEAM_STEP * sinDeg(b.dir));
-    b.stepY = static_cast<float>(BEAM_STEP * cosDeg(b.dir));
+    b.stepX = static_cast<float>(BEAM_STEP * vx_math_SinDeg(b.dir));
+    b.stepY = static_cast<float>(BEAM_STEP * vx_math_CosDeg(b.dir));
 }
 
 int c_MyApp::p_TraceBeam(BeamCursor& b) {
@@ -264,8 +264,8 @@ void c_MyApp::p_BeamReflect(BeamCursor& b, int k) {
 
 // Nine crossing lines from the segment start to (endX, endY), travelled in direction dir.
 void c_MyApp::p_BeamBand(const BeamCursor& b, float endX, float endY, float dir) {
-    const float px = static_cast<float>(sinDeg(dir + 90));
-    const float py = static_cast<float>(cosDeg(dir + 90));
+    const float px = static_cast<float>(vx_math_SinDeg(dir + 90));
+    const float py = static_cast<float>(vx_math_CosDeg(dir + 90));
     for (int j = -4; j <= 4; ++j) {
         const float ox = BAND_SPACING * j * px;
         const float oy = BAND_SPACING * j * py;
@@ -364,7 +364,7 @@ void c_MyApp::p_DrawPlayer() {
     if (m_NearMirror >= 0) {
         const float dx = m_Vars[pv::nearMirrorX] - m_Vars[pv::playerX];
         const float dy = m_Vars[pv::nearMirrorY] - m_Vars[pv::playerY];
-        rotation = static_cast<float>(std::atan2(-dx, dy)) * R2D + 180;
+        rotation = static_cast<float>(std::atan2(-static_cast<double>(dx), dy)) * R2D + 180;
         if (p_PlayKey(ACTION_FIRE, 1, 0)) frame += FRAME_TURN_EXTRA;
     }
     if (m_Vars[pv::clearTimer] > 0) {

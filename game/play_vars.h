@@ -116,11 +116,3 @@ struct BeamCursor {
     float startX = 0;
     float startY = 0;
 };
-
-// Sine and cosine of an angle in degrees, in double precision.
-inline double sinDeg(float degrees) {
-    return std::sin(degrees * D2R);
-}
-inline double cosDeg(float degrees) {
-    return std::cos(degrees * D2R);
-}

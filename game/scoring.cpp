@@ -42,11 +42,17 @@ void c_MyApp::p_LevelClearCheck() {
             p_StopPlayMusic();
         }
     }
-    if (timer > CLEAR_BONUS_AFTER) {
+    if (timer > CLEAR_BONUS_AFTER && m_RunOver == 0) {
         m_Score = static_cast<int>(m_Score + m_Vars[pv::timeLeft]);
         p_Lev_Start();
         timer = 0;
     }
+}
+
+// Once the run is over its score is final: play goes on under the game-over overlay, but what
+// happens there no longer counts.
+void c_MyApp::p_AddPoints(int points) {
+    if (m_RunOver == 0) m_Score += points;
 }
 
 void c_MyApp::p_StopPlayMusic() {
@@ -70,7 +76,7 @@ void c_MyApp::p_Play_EndOfUpdate() {
     p_ClockCues();
     p_ScoreDisplay();
     p_LitSounds();
-    if (p_PlayKey(ACTION_SKIP, 1, 0)) p_Lev_Start();
+    if (m_RunOver == 0 && p_PlayKey(ACTION_SKIP, 1, 0)) p_Lev_Start();
     p_Caption();
 }
 

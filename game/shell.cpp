@@ -217,6 +217,7 @@ void c_MyApp::p_ModeStep() {
             break;
         case MODE_PLAY:
             if (!m_Paused) {
+                p_HoldLevelLayout();
                 if (m_Vars[pv::building] == 1.0f) p_Lev_Mirrors();
                 if (m_Vars[pv::building] == 0.0f) p_Game();
             }

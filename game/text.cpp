@@ -76,14 +76,6 @@ EscapeGlyph FindEscape(int letter) {
     return {static_cast<Char>(letter), letter, NO_BLINK, DEFAULT_ESCAPE_ADVANCE};
 }
 
-// Sine and cosine in double precision of a float angle in degrees.
-double SinDeg(float degrees) {
-    return std::sin(static_cast<double>(degrees * D2R));
-}
-double CosDeg(float degrees) {
-    return std::cos(static_cast<double>(degrees * D2R));
-}
-
 // Width the alignment uses: every character but the last, truncated after each one.
 int MeasureLine(const String& line, int advance, float scaleX) {
     int width = 0;
@@ -108,10 +100,10 @@ int c_MyApp::p_Text(float x, float y, String text, float alignX, float alignY, i
     float sy = drawScaleY;
     float rho = drawRotation;
     int width = MeasureLine(line, advance, sx);
-    float originX = x + SinDeg(-rho - 90) * width * alignX * 0.5 +
-                    SinDeg(-rho) * lineHeight * sy * (alignY - 1) * 0.5;
-    float originY = y - CosDeg(-rho - 90) * width * alignX * 0.5 -
-                    CosDeg(-rho) * lineHeight * sy * (alignY - 1) * 0.5;
+    float originX = x + vx_math_SinDeg(-rho - 90) * width * alignX * 0.5 +
+                    vx_math_SinDeg(-rho) * lineHeight * sy * (alignY - 1) * 0.5;
+    float originY = y - vx_math_CosDeg(-rho - 90) * width * alignX * 0.5 -
+                    vx_math_CosDeg(-rho) * lineHeight * sy * (alignY - 1) * 0.5;
     float penX = originX;
     float penY = originY;
     int lines = 0;
@@ -130,14 +122,14 @@ int c_MyApp::p_Text(float x, float y, String text, float alignX, float alignY, i
             ++i;
             ++lines;
             float across = lines * (adjust + lineHeight) * sy;
-            penX = originX + SinDeg(180 - rho) * across + SinDeg(90 - rho) * along;
-            penY = originY - CosDeg(180 - rho) * across - CosDeg(90 - rho) * along;
+            penX = originX + vx_math_SinDeg(180 - rho) * across + vx_math_SinDeg(90 - rho) * along;
+            penY = originY - vx_math_CosDeg(180 - rho) * across - vx_math_CosDeg(90 - rho) * along;
             continue;
         }
         if (c >= 1 && c <= LAST_GLYPH_FRAME) p_DrawImg(imageOffset + currentFont, penX, penY, c);
         if (c != -FIRST_GLYPH_CODE) {
-            penX += SinDeg(90 - rho) * along;
-            penY -= CosDeg(90 - rho) * along;
+            penX += vx_math_SinDeg(90 - rho) * along;
+            penY -= vx_math_CosDeg(90 - rho) * along;
         }
     }
     return 0;

@@ -22,3 +22,8 @@ int vx_math_Abs(int x);
 float vx_math_Abs2(float x);
 int vx_math_Max(int a, int b);
 float vx_math_Max2(float a, float b);  // the first when it is greater, else the second
+
+// Sine and cosine of an angle in degrees: the angle is converted with the float D2R, the sine
+// and cosine are the C library's double-precision ones.
+double vx_math_SinDeg(float degrees);
+double vx_math_CosDeg(float degrees);

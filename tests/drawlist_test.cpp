@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "game/play_vars.h"
 #include "game_test_support.h"
 #include "graphics/glseam.h"
 #include "graphics/graphics.h"
@@ -151,6 +152,101 @@ TEST_F(DrawListTest, ScreenFitCoversTheDeviceWithNoBars) {
         EXPECT_NEAR(c.layoutH, vx_Game_jscrh, 1e-3) << c.width << "x" << c.height;
         EXPECT_EQ(c.landscape, app_->landscape);
     }
+}
+
+// A level in play keeps its board on screen when the window changes shape: started in the
+// 640 x 480 window it is laid out on 640 x 480, and on a 1920 x 1080 screen the covering fit
+// (640 x 360) would cut off its bottom quarter. The fit then shows the level's 640 x 480 whole
+// at scale 2.25, the spare width extending the layout to 853.3 x 480; the pointer still maps
+// back exactly. The next level, and the menu, use the covering fit again.
+class LevelFitTest : public DrawListTest {
+protected:
+    void StartLevel() {
+        LoadAll();
+        for (int i = 0; i < 100 && app_->m_LoadStep > 0; ++i) host_.Step();
+        app_->m_Difficulty = 2;
+        app_->m_Mode = MODE_LOAD_GAME;
+        host_.Step();
+        ASSERT_EQ(MODE_PLAY, app_->m_Mode);
+        for (int i = 0; i < 1000 && app_->m_Vars[pv::building] == 1; ++i) host_.Step();
+        ASSERT_EQ(0, app_->m_Vars[pv::building]);
+    }
+    // The window takes a new size; the loader runs out, then play runs one update on it.
+    void ResizeAndPlay(int width, int height) {
+        host_.SetDeviceSize(width, height);
+        host_.Render();
+        for (int i = 0; i < 100 && app_->m_LoadStep > 0; ++i) host_.Step();
+        host_.Step();
+        host_.Render();
+    }
+    // Device pixel of a virtual point under the current fit (overscan 0).
+    float MapX(float x) { return x * app_->screenScaleX; }
+    float MapY(float y) { return y * app_->screenScaleY; }
+    bool OnDevice(float x, float y) {
+        return MapX(x) >= 0 && MapX(x) < vx_app__devWidth && MapY(y) >= 0 &&
+               MapY(y) < vx_app__devHeight;
+    }
+};
+
+TEST_F(LevelFitTest, LevelInPlayStaysWholeOnAWiderScreen) {
+    StartLevel();
+    float* v = app_->m_Vars.Data();
+    v[pv::playerY] = 470;  // walked down to the bottom edge of the 480-high board
+    host_.SetDeviceSize(1920, 1080);
+    host_.Render();
+    EXPECT_FLOAT_EQ(2.25f, app_->screenScaleX);
+    EXPECT_FLOAT_EQ(2.25f, app_->screenScaleY);
+    EXPECT_NEAR(1920 / 2.25f, vx_Game_jscrw, 1e-3);
+    EXPECT_FLOAT_EQ(480, vx_Game_jscrh);
+    EXPECT_TRUE(OnDevice(v[pv::playerX], v[pv::playerY]))
+        << "player at " << MapX(v[pv::playerX]) << "," << MapY(v[pv::playerY]);
+    for (int k = 1; k <= v[pv::mirrorCount]; ++k) {
+        const float* m = app_->p_MirrorRec(k);
+        EXPECT_TRUE(OnDevice(m[rec::x], m[rec::y])) << "mirror " << k;
+    }
+    for (int i = 0; i <= obj::lastRecord; ++i) {
+        const float* o = app_->p_ObjRec(i);
+        if (o[obj::kind] != obj::kindTarget) continue;
+        EXPECT_TRUE(OnDevice(o[obj::x], o[obj::y])) << "target " << i;
+    }
+
+    host_.MouseMove(MapX(v[pv::playerX]), MapY(v[pv::playerY]));
+    host_.Step();
+    EXPECT_EQ(static_cast<int>(v[pv::playerX]), app_->m_PointerX);
+    EXPECT_EQ(static_cast<int>(v[pv::playerY]), app_->m_PointerY);
+
+    app_->p_Lev_Start();  // the next level is laid out on the screen as it is now
+    EXPECT_FLOAT_EQ(640, vx_Game_jscrw);
+    EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
+    host_.Render();
+    EXPECT_FLOAT_EQ(3, app_->screenScaleX);
+    EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
+}
+
+// The layout a level keeps is the largest it has been played on: a level begun fullscreen
+// (640 x 360) and then played in the 640 x 480 window, where the player may walk lower, keeps
+// 480 when it goes fullscreen again. A size the window only passed through while switching
+// (the loader ran, play did not) is not kept. Leaving play lets the covering fit apply.
+TEST_F(LevelFitTest, LevelKeepsTheLargestLayoutItWasPlayedOn) {
+    host_.SetDeviceSize(1920, 1080);
+    StartLevel();
+    host_.Render();
+    EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
+    ResizeAndPlay(640, 480);
+    EXPECT_FLOAT_EQ(480, vx_Game_jscrh);
+    EXPECT_FLOAT_EQ(1, app_->screenScaleX);
+    host_.SetDeviceSize(1280, 697);  // passed through: rendered, never played on
+    host_.Render();
+    EXPECT_NEAR(1280 / (697 / 480.0f), vx_Game_jscrw, 1e-2);
+    ResizeAndPlay(1920, 1080);
+    EXPECT_FLOAT_EQ(480, vx_Game_jscrh);
+    EXPECT_NEAR(1920 / 2.25f, vx_Game_jscrw, 1e-3);
+    EXPECT_FLOAT_EQ(2.25f, app_->screenScaleX);
+
+    app_->m_Mode = MODE_MENU;
+    host_.Render();
+    EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
+    EXPECT_FLOAT_EQ(3, app_->screenScaleX);
 }
 
 TEST_F(DrawListTest, SizeChangeRestartsTheLoader) {

@@ -252,6 +252,34 @@ TEST_F(LevelGenTest, SameClockSameLevel) {
               std::vector<float>(app->m_Vars.Data(), app->m_Vars.Data() + c_MyApp::VARS_LEN));
 }
 
+// Degrees become radians through the float D2R; the sine and cosine are then taken in double
+// precision. The Normal game started at clock 16034 ms shows where that matters: its third leg
+// leaves mirror 2 at (272, 350) re-aimed to -30 degrees. -30 * D2R is the float -0.52359879,
+// a hair beyond -pi/6, so its double sine is -0.5000000126 and the leg's x = 272 + sin * t
+// falls just short of a whole number at every even t. At t = 16 the point is
+// (263.9999998, 336.14), which marks cell (21, 28); at t = 280 it is (131.9999965, 107.51),
+// cell (10, 8), so cell (11, 8) stays free. (A single-precision sine rounds to exactly -0.5:
+// x = 264 marks (22, 28) instead of (21, 28), and x = 132 marks (11, 8).) Target 7's first
+// draw is cell (19, 30), whose 5 x 5 area reaches (21, 28): taken, so the target draws on and
+// lands at cell (5, 24), that is (60, 288), not at (228, 360).
+TEST_F(LevelGenTest, SinesInDoublePrecisionPlaceTheLevel) {
+    NewGame(2, 16034);
+    EXPECT_EQ(4, Var(pv::mirrorCount));
+    EXPECT_EQ(272, Mirror(2)[rec::x]);
+    EXPECT_EQ(350, Mirror(2)[rec::y]);
+    EXPECT_EQ(-30, Mirror(2)[rec::exitDir]) << "the third leg was re-aimed";
+    EXPECT_EQ(131, Mirror(3)[rec::x]);
+    EXPECT_EQ(106, Mirror(3)[rec::y]);
+    auto taken = [&](int gx, int gy) { return app->m_Grid[gx + 640 * gy] != 0; };
+    EXPECT_TRUE(taken(21, 28));
+    EXPECT_TRUE(taken(10, 8));
+    EXPECT_FALSE(taken(11, 8));
+    EXPECT_FALSE(taken(19, 30));
+    EXPECT_EQ(obj::kindTarget, Object(7)[obj::kind]);
+    EXPECT_EQ(60, Object(7)[obj::x]);
+    EXPECT_EQ(288, Object(7)[obj::y]);
+}
+
 // The caption stays centred for 44 updates, then slides left; once gone it starts the tune.
 TEST_F(LevelGenTest, CaptionSlidesAndCuesTheTune) {
     NewGame(2, 5000);

@@ -133,6 +133,49 @@ TEST_F(ScoringTest, SkipKeepsTheScoreAndRaisesTheLevel) {
     EXPECT_EQ(1, Var(pv::building));
 }
 
+// Once the clock has run out, play goes on under the game-over overlay but the run is over:
+// holding the skip key, a bug zapped by the beam, a bug squashed by the player, a target
+// bursting and a celebration that runs its course change neither the score nor the level, the
+// clock is never refilled, and the score filed on the way back to the menu is the score at the
+// time-out.
+TEST_F(ScoringTest, FinishedRunKeepsItsScoreAndLevel) {
+    app->m_Score = 50;
+    Var(pv::timeLeft) = 0;
+    host.Step();
+    ASSERT_EQ(1, app->m_RunOver);
+    const float timeOut = Var(pv::timeLeft);
+    ASSERT_EQ(-1, timeOut);
+
+    AddObject(10, obj::kindBug, 200, 240);                            // in the beam
+    AddObject(11, obj::kindBug, Var(pv::playerX), Var(pv::playerY));  // under the player
+    Object(50)[obj::heat] = 1000;                                     // bursts at once
+    AddObject(49, obj::kindTarget, 24, 120);  // one target stays: no celebration yet
+    host.KeyDown(KEY_V);
+    for (int update = 1; update <= 10; ++update) {
+        host.Step();
+        EXPECT_EQ(50, app->m_Score) << "update " << update;
+        EXPECT_EQ(1, Var(pv::level)) << "update " << update;
+        EXPECT_EQ(0, Var(pv::building)) << "update " << update;
+        EXPECT_EQ(timeOut - update, Var(pv::timeLeft)) << "the clock runs on, never refilled";
+    }
+    host.KeyUp(KEY_V);
+    EXPECT_EQ(obj::kindDeadBug, Object(10)[obj::kind]) << "zapped";
+    EXPECT_EQ(obj::kindDeadBug, Object(11)[obj::kind]) << "squashed";
+    EXPECT_EQ(obj::kindFree, Object(50)[obj::kind]) << "burst";
+
+    Object(49)[obj::kind] = obj::kindFree;
+    Var(pv::clearTimer) = 120;  // no target left: the celebration ends in the second update
+    for (int update = 0; update < 5; ++update) host.Step();
+    EXPECT_GT(Var(pv::clearTimer), 120);
+    EXPECT_EQ(50, app->m_Score) << "no time bonus";
+    EXPECT_EQ(1, Var(pv::level));
+
+    const int filedAt = app->p_LastIndex(0);  // the run's difficulty; the menu then takes its own
+    for (int update = 0; update < 100 && app->m_Mode != MODE_MENU; ++update) host.Step();
+    ASSERT_EQ(MODE_MENU, app->m_Mode);
+    EXPECT_EQ(50, app->m_Scores[filedAt]) << "the score filed";
+}
+
 // One mirror in the beam: lit, then the whole chain, then broken and mended again.
 TEST_F(ScoringTest, LitAndChainSounds) {
     AddMirror(1, 320, 240, 45);

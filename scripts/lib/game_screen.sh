@@ -1,0 +1,138 @@
+# Helpers of the bash scripts that drive the real game under X (tests/e2e), sourced after
+# game_work.sh: a fail that keeps a screenshot, waiting, holding keys, finding the game's window
+# and grabbing its area of the screen, counting exact colours, finding the player on the play
+# screen, and waiting out the loader after a window switch. The sourcing script sets $build (the
+# build directory) and $artifacts (where screenshots are kept), starts the game into $game (its
+# output in $work/out.txt and $work/err.txt) and defines LOADING_BLUE; these helpers set $wid,
+# $geometry and $shown_wid (the window) and $px, $py (the player).
+
+# [SECTION] Failing, waiting and keys
+
+# Failing here also keeps a screenshot and shows the game's standard error.
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "$geometry" ] && grab "$artifacts/failure.png" && echo "  screen: $artifacts/failure.png" >&2
+    [ -f "$work/out.txt" ] && sed 's/^/  game stdout: /' "$work/out.txt" >&2
+    [ -f "$work/err.txt" ] && sed 's/^/  game stderr: /' "$work/err.txt" >&2
+    exit 1
+}
+
+# $1 and $2 are within $3 of each other.
+near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
+
+# Runs "$@" every 0.1 s until it succeeds, for at most $1 seconds.
+wait_until() {
+    local seconds=$1
+    shift
+    local end=$(($(date +%s) + seconds))
+    while ! "$@"; do
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# One key held long enough for several updates to see it, then time for the screen to react.
+key() {
+    xdotool keydown "$1"
+    sleep 0.12
+    xdotool keyup "$1"
+    sleep "${2:-0.4}"
+}
+
+alive() { kill -0 "$game" 2>/dev/null; }
+game_ended() { ! alive; }
+
+# Key $1 held until "${@:3}" succeeds (at most 10 s), then released; fails with message $2.
+# Used for presses that act once per press, so that a busy machine that lets a whole short
+# press pass between two updates cannot lose it.
+press_until() {
+    local name=$1 message=$2
+    shift 2
+    xdotool keydown "$name"
+    sleep 0.12
+    if ! wait_until 10 "$@"; then
+        xdotool keyup "$name"
+        fail "$message"
+    fi
+    xdotool keyup "$name"
+    sleep 0.2
+}
+
+# [SECTION] Window and screenshots
+
+# The game's viewable window of the given size ($1 x $2) that has the focus, into $wid, and its
+# area of the screen into $geometry; with $3, only once the window is back at that area (openbox
+# animates a window it restores).
+focused_window_is() {
+    local w info
+    for w in $(xdotool search --pid "$game" 2>/dev/null); do
+        info=$(xwininfo -id "$w" 2>/dev/null | awk '/Absolute upper-left X:/{x=$4}
+            /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} /Map State:/{m=$3}
+            END{print m, w "x" h, w "x" h "+" x "+" y}')
+        if [ "${info% *}" = "IsViewable $1x$2" ] && [ "${info##* }" = "${3:-${info##* }}" ] &&
+            [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; then
+            wid=$w
+            geometry=${info##* }
+            return 0
+        fi
+    done
+    return 1
+}
+
+# A viewable window of the game of size $1 x $2 exists: into $shown_wid.
+window_shown() {
+    local w
+    for w in $(xdotool search --pid "$game" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q "Width: $1\$" || continue
+        xwininfo -id "$w" 2>/dev/null | grep -q "Height: $2\$" || continue
+        xwininfo -id "$w" 2>/dev/null | grep -q "Map State: IsViewable" || continue
+        shown_wid=$w
+        return 0
+    done
+    return 1
+}
+
+# After a window switch: the new window of size $1 x $2 is shown and activated (openbox does
+# not always hand the focus to a window that replaces the focused one; a player would click it).
+switched_to() {
+    wait_until 20 window_shown "$1" "$2" || fail "no $1x$2 window after the switch"
+    if ! focused_window_is "$1" "$2"; then
+        echo "the $1x$2 window came up without the focus: activating it"
+        xdotool windowactivate --sync "$shown_wid" 2>/dev/null || true
+        wait_until 10 focused_window_is "$1" "$2" ||
+            fail "the $1x$2 window $shown_wid never got the focus (it is on $(xdotool getwindowfocus))"
+    fi
+}
+
+# The window's area of the screen, into $1.
+grab() { import -window root -crop "$geometry" +repage "$1" 2>/dev/null; }
+
+# Pixels of exactly colour $2 in image $1.
+colour_count() {
+    convert "$1" -format %c histogram:info:- | awk -v c="$2" 'toupper($0) ~ toupper(c) {n += $1}
+        END {print n + 0}'
+}
+
+shows() { grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$1")" -ge "${2:-1}" ]; }
+hides() { grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$1")" -lt "${2:-1}" ]; }
+
+# [SECTION] Play screen and window switches
+
+# The player's position into $px, $py ("none" when not found) and the mirror fronts into
+# $work/mirrors.txt ("X Y ANGLE PIXELS" per line).
+player_at() {
+    grab "$work/scene.png" || return 1
+    convert "$work/scene.png" ppm:- | "$build/fixture_e2e_scene" >"$work/scene.txt" || return 1
+    read -r _ px py < <(grep '^player' "$work/scene.txt")
+    grep '^mirror' "$work/scene.txt" | cut -d' ' -f2- >"$work/mirrors.txt" || true
+}
+player_visible() { player_at && [ "$px" != none ]; }  # not under the caption or the pause screen
+
+# After a window switch the image bank is reloaded for the new size: wait for the loader to
+# come and go before pressing anything.
+wait_reloaded() {
+    wait_until 5 shows "$LOADING_BLUE" 100 || true
+    wait_until 30 hides "$LOADING_BLUE" 100 || fail "the loader never finished after $1"
+    sleep 0.3
+    hides "$LOADING_BLUE" 100 || fail "the loader came back after $1"
+}

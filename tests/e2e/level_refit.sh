@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# A level keeps its board on screen when the window changes shape mid-level: a Normal game is
+# started in the 640 x 480 window, the player walks to the bottom edge, and F11 switches to the
+# 16:9 fullscreen mode (the Xvfb screen, 1280 x 720). The level laid out on 640 x 480 must then
+# be shown whole at scale 1.5 (the covering fit of 640 x 360 at scale 2 would put the bottom
+# quarter, player included, below the screen): the player is found on the fullscreen
+# screenshot where its window position maps to. F11 goes back to the window, F4 ends the game
+# with status 0 (the player is still on screen in the window). Screenshots are kept in $1/e2e-artifacts/level_refit/.
+# $1 is the build directory; the Xvfb wrapper provides DISPLAY.
+set -euo pipefail
+
+build=$(cd "${1:?build directory}" && pwd)
+bin=$build/lumaphase
+artifacts=$build/e2e-artifacts/level_refit
+source "$(dirname "$0")/../../scripts/lib/game_work.sh"
+source "$(dirname "$0")/../../scripts/lib/game_screen.sh"
+
+LOADING_BLUE='#007DFF'  # the loading spinner's leading dot
+MENU_HEADING='#FFC864'  # the menu's best-list heading
+WINDOW_W=640
+WINDOW_H=480
+LEVEL_H=480            # the layout the level is built on in the window
+PLAYER_TOLERANCE=8     # screen pixels between the found and the expected player position
+
+game=""
+wid=""
+geometry=""
+shown_wid=""
+px=none
+py=none
+
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+cd "$work"
+read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1], s[2]}')
+# The level's 640 x 480 fitted whole: the smaller of the two scales, in hundredths.
+scale100=$((screen_w * 100 / WINDOW_W))
+[ $((screen_h * 100 / LEVEL_H)) -lt "$scale100" ] && scale100=$((screen_h * 100 / LEVEL_H))
+[ $((screen_w * 100 / screen_h)) -gt $((WINDOW_W * 100 / WINDOW_H)) ] ||
+    fail "the screen ${screen_w}x${screen_h} is not wider than 4:3"
+
+# The window manager gives the fullscreen window its focus.
+openbox --sm-disable >/dev/null 2>&1 &
+stop_at_exit "$!"
+wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "openbox did not start"
+sleep 0.5
+
+"$bin" >"$work/out.txt" 2>"$work/err.txt" &
+game=$!
+stop_at_exit "$game"
+wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no focused 640x480 game window"
+wait_until 30 shows "$MENU_HEADING" || fail "the title menu never showed"
+
+# A Normal game (the wheel has the focus and Normal is selected at start); once the caption has
+# gone the player walks down to the bottom edge.
+press_until space "no level after starting a Normal game" hides "$MENU_HEADING"
+wait_until 20 player_visible || fail "the player never showed on the play screen"
+xdotool keydown Down
+sleep 0.6
+xdotool keyup Down
+sleep 0.3
+player_visible || fail "the player left the window"
+grab "$artifacts/1-window.png"
+window_x=$px
+window_y=$py
+echo "player at $window_x,$window_y in the ${WINDOW_W}x$WINDOW_H window"
+[ "$window_y" -ge $((WINDOW_H * 3 / 4)) ] || fail "the player is not in the bottom quarter ($window_y)"
+
+# F11 mid-level: fullscreen, the image bank reloads for the new size, play goes on.
+key F11 0.2  # a hot key acts on each press: a held key's repeats would switch back and forth
+switched_to "$screen_w" "$screen_h"
+wait_reloaded "going fullscreen"
+grab "$artifacts/2-fullscreen.png"
+player_at || fail "no screenshot of the fullscreen play screen"
+expect_x=$((window_x * scale100 / 100))
+expect_y=$((window_y * scale100 / 100))
+[ "$px" != none ] ||
+    fail "the player is not on the ${screen_w}x$screen_h screen (expected near $expect_x,$expect_y)"
+echo "player at $px,$py on the ${screen_w}x$screen_h screen, expected $expect_x,$expect_y"
+near "$px" "$expect_x" "$PLAYER_TOLERANCE" && near "$py" "$expect_y" "$PLAYER_TOLERANCE" ||
+    fail "the player is at $px,$py, not where the whole level's fit puts it ($expect_x,$expect_y)"
+
+# Back to the window: the level keeps the wider layout it was shown on (the player may have
+# walked into it), so it is shown smaller, still whole.
+key F11 0.2
+switched_to "$WINDOW_W" "$WINDOW_H"
+wait_reloaded "going back to a window"
+player_visible || fail "the player is not in the window after going back"
+grab "$artifacts/3-window-again.png"
+
+press_until F4 "F4 did not end the game" game_ended
+status=0
+reap "$game" || status=$?
+[ "$status" -eq 0 ] || fail "F4 ended the game with status $status"
+echo "PASS: the player stayed on screen through a mid-level F11; screenshots in $artifacts"
