@@ -88,7 +88,8 @@ void paintBug(const Cell& cell, int step) {
     fill(cell, capsule({4, 18}, {27, 18}, 1.1f), black());
     for (Vec2 spot : {Vec2{11, 13.5f}, Vec2{19, 13}, Vec2{12, 22.5f}, Vec2{19.5f, 23}})
         fill(cell, circle(spot, 2.1f), withAlpha(black(), 0.75f));
-    for (float y : {15.5f, 20.5f}) fillOutlined(cell, circle({31, y}, 1.5f), red(), black(), 0.6f);
+    // Eyes in magenta: the red of the player's cap is the player's alone (tests find the player by it).
+    for (float y : {15.5f, 20.5f}) fillOutlined(cell, circle({31, y}, 1.5f), magenta(), black(), 0.6f);
 }
 
 // [SECTION] Player, seen from above, facing up.
