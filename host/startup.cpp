@@ -44,6 +44,7 @@ int VxVantorGame::Main(int argc, const char** argv, void (*gameInit)(), c_App* (
     vx_install_signal_handlers();
     try {
         vx_host_StartUp(gameInit, createApp);
+        game->ReportMissingDataFolder();
         if (game->Delegate()) game->Run();
     } catch (ThrowableObject* error) {
         platform.Terminate();
