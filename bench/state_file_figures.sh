@@ -2,11 +2,13 @@
 # Saved-state figures of the real game under Xvfb: peak RSS (/usr/bin/time -v) with a 1 MiB and
 # a 200 MB state file (a valid state followed by "7|" repeated), each run to the title menu and
 # ended with F4, and the time from launch to the title menu on screen with a FIFO as the state
-# file. The game runs under an address-space cap (LUMA_STATE_CAP_MB, 4096 by default) so that a
-# build that reads the whole file fails instead of taking the machine's memory; a run that ends
-# before its menu shows is reported with its status and last line of output.
+# file; a run without a state file is the reference. The game runs under an address-space cap
+# (LUMA_STATE_CAP_MB, 4096 by default) so that a build that reads the whole file fails instead of
+# taking the machine's memory; a run that ends before its menu shows is reported with its status
+# and its runtime error line (or last line of output).
 #
-#   bench/state_file_figures.sh <folder holding lumaphase and data/>   (under a minute; 3 minutes for a build that hangs)
+#   bench/state_file_figures.sh <folder holding lumaphase and data/>
+#   (under a minute; about 3 minutes for a build that hangs or reads the whole file)
 set -u
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -30,6 +32,11 @@ menu_on_screen() {
 # A valid state (203 zeros: every check value of zeros is 0) padded with "7|" to $2 bytes.
 make_state() {
     { printf '0|%.0s' $(seq 203); yes '7|' | tr -d '\n'; } | head -c "$2" >"$1"
+}
+
+# The game's runtime error line, or else its last line of output.
+last_words() {
+    grep -m 1 'Vantor Runtime Error' "$work/out.txt" || grep -v '^$' "$work/out.txt" | tail -n 1
 }
 
 # Runs the game in folder $1 under /usr/bin/time until its title menu shows (for at most $2
@@ -67,7 +74,7 @@ run_game() {
         local status=0
         reap "$pid" || status=$?
         ENDING="status $status"
-        [ -n "$MENU_AT" ] || ENDING="$ENDING before the menu: $(grep -v '^$' "$work/out.txt" | tail -n 1)"
+        [ -n "$MENU_AT" ] || ENDING="$ENDING before the menu: $(last_words)"
     fi
     RSS_MB=$(awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' \
         "$work/time.txt" 2>/dev/null)
@@ -78,6 +85,10 @@ report() { printf '%-28s peak RSS %8s MB   menu after %6s s   %s\n' "$1" "${RSS_
 
 echo "State-file figures for $GAME (address space capped at $CAP_MB MB;" \
     "load average $(cut -d' ' -f1-3 /proc/loadavg))"
+rm -rf "$work/run"
+mkdir -p "$work/run"
+run_game "$work/run" 20
+report "no state file (reference)"
 for size in 1048576 200000000; do
     rm -rf "$work/run"
     mkdir -p "$work/run"
