@@ -136,6 +136,11 @@ void ResetSettings(c_MyApp& app) {
     app.m_Settings[c_MyApp::SETTING_AUDIO] = 1;
 }
 
+void RejectSettings(c_MyApp& app) {
+    vxPrint("Settings Checksum Invalid");
+    ResetSettings(app);
+}
+
 // Reads the settings block when the string has one; returns the field of the first badge word.
 int LoadSettings(c_MyApp& app, const Fields& fields) {
     if (fields.Count() < SETTINGS_COUNT) return 0;
@@ -143,8 +148,7 @@ int LoadSettings(c_MyApp& app, const Fields& fields) {
     if (SettingsCheck(app.m_Settings) == fields.At(SETTINGS_COUNT)) {
         vxPrint("Settings Loaded");
     } else {
-        vxPrint("Settings Checksum Invalid");
-        ResetSettings(app);
+        RejectSettings(app);
     }
     return SETTINGS_COUNT + 1;
 }
@@ -157,6 +161,11 @@ void RepairSettings(c_MyApp& app) {
         s[c_MyApp::SETTING_PAD_SIZE] = PAD_DEFAULT_SIZE;
     s[c_MyApp::SETTING_OVERSCAN] = 1;
     vx_Game_overscan = 0;
+}
+
+void RejectBadges(c_MyApp& app) {
+    vxPrint("Badge Checksum Invalid");
+    for (int i = 0; i < c_MyApp::BADGE_FLAGS_LEN; ++i) app.m_BadgeFlags[i] = false;
 }
 
 // Reads the badge words starting at field `first` (their check value follows them).
@@ -172,8 +181,14 @@ void LoadBadges(c_MyApp& app, const Fields& fields, int first) {
         vxPrint("Badges Loaded");
         return;
     }
-    vxPrint("Badge Checksum Invalid");
-    for (int i = 0; i < c_MyApp::BADGE_FLAGS_LEN; ++i) app.m_BadgeFlags[i] = false;
+    RejectBadges(app);
+}
+
+void ClearScoreGroup(c_MyApp& app, int group) {
+    for (int j = 0; j < c_MyApp::SCORE_LIST_LEN; ++j) {
+        app.m_Scores[BestElement(group, j)] = 0;
+        app.m_Scores[LastElement(group, j)] = 0;
+    }
 }
 
 // Reads score group `group` from field `start`; a group whose check fails is zeroed.
@@ -183,11 +198,18 @@ void LoadScoreGroup(c_MyApp& app, const Fields& fields, int group, int start) {
         app.m_Scores[BestElement(group, j)] = fields.At(start + 2 * j);
         app.m_Scores[LastElement(group, j)] = fields.At(start + 2 * j + 1);
     }
-    if (GroupCheck(app.m_Scores, group) == fields.At(start + GROUP_CHECK_OFFSET)) return;
-    for (int j = 0; j < c_MyApp::SCORE_LIST_LEN; ++j) {
-        app.m_Scores[BestElement(group, j)] = 0;
-        app.m_Scores[LastElement(group, j)] = 0;
-    }
+    if (GroupCheck(app.m_Scores, group) != fields.At(start + GROUP_CHECK_OFFSET))
+        ClearScoreGroup(app, group);
+}
+
+// A state the host would not take as text (a special file, or one far too large): every block
+// counts as damaged and is reset, with the messages of damaged blocks.
+void LoadDamaged(c_MyApp& app) {
+    RejectSettings(app);
+    RepairSettings(app);
+    RejectBadges(app);
+    for (int g = 0; g < c_MyApp::SCORE_DIFFICULTIES; ++g) ClearScoreGroup(app, g);
+    vxPrint("Highscores Loaded");
 }
 
 }  // namespace
@@ -233,7 +255,11 @@ int c_MyApp::p_Save() {
 int c_MyApp::p_Load() {
     String state = vx_app_LoadState();
     if (vx_Game_DebugMode == 1) vxPrint(state);
-    p_LoadString(state);
+    if (vx_app_StateDamaged()) {
+        LoadDamaged(*this);
+    } else {
+        p_LoadString(state);
+    }
     return 0;
 }
 

@@ -114,6 +114,10 @@ String vx_app_LoadState() {
     return vx_app__game->LoadState();
 }
 
+bool vx_app_StateDamaged() {
+    return vx_app__game->StateFile() == VxStateFile::kDamaged;
+}
+
 void vx_app_SaveState(const String& state) {
     vx_app__game->SaveState(state);
 }

@@ -114,6 +114,7 @@ void vx_app_EnumDisplayModes();
 Array<c_DisplayMode*> vx_app_DisplayModes();
 c_DisplayMode* vx_app_DesktopMode();
 String vx_app_LoadState();
+bool vx_app_StateDamaged();  // the last load found a special file or one far too large
 void vx_app_SaveState(const String& state);  // result code dropped
 String vx_app_LoadString(const String& path);
 void vx_app_OpenUrl(const String& url);

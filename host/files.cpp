@@ -1,14 +1,20 @@
 // Data paths and files: the "vantor://" path scheme mapped beside the executable, opening and
-// reading whole files, the saved-state file "./.vantorstate" (written atomically: temporary file
-// in the same directory, fsync, rename, fsync of the directory), the readInt helper and opening
-// a web address with the desktop's opener.
+// reading whole files, the saved-state file "./.vantorstate" (read only as a regular file of at
+// most kMaxStateBytes; written atomically: temporary file in the same directory, fsync, rename,
+// fsync of the directory; temporary files of saves cut short removed at the next load), the
+// data-folder check, the readInt helper and opening a web address with the desktop's opener.
+// Paths reach the file system through String::ToFileName, byte for byte.
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,16 +25,7 @@ namespace {
 
 constexpr int kChunkSize = 4096;
 const char* const kStatePath = "./.vantorstate";
-
-// Decodes UTF-8 bytes (byte fallback for invalid input) through the runtime's text loader.
-String DecodeUtf8(const std::string& bytes) {
-    if (bytes.empty()) return String();
-    FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-    if (!f) return String();
-    String text = String::Load(f);
-    fclose(f);
-    return text;
-}
+const char* const kTemporarySuffix = ".tmp";
 
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -53,10 +50,85 @@ void SyncDirectory(const std::string& directory) {
     close(fd);
 }
 
+std::string BaseNameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);  // npos + 1 is 0: the whole path
+}
+
+// "<file>.<pid>.tmp": the temporary file that process `pid` writes while it saves `file`.
+std::string TemporaryName(const std::string& file, pid_t pid) {
+    return file + "." + std::to_string(pid) + kTemporarySuffix;
+}
+
+// The process id in a temporary file name of `file`, or 0 when `name` is not one.
+pid_t TemporaryOwner(const std::string& name, const std::string& file) {
+    const std::string prefix = file + ".";
+    const size_t suffix = std::strlen(kTemporarySuffix);
+    if (name.size() <= prefix.size() + suffix || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
+        return 0;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+// Removes the temporary files that saves of `path` cut short by a kill left behind: those whose
+// process is gone. A live process's file is left alone.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string directory = DirectoryOf(path);
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        pid_t owner = TemporaryOwner(entry->d_name, BaseNameOf(path));
+        if (owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH) continue;
+        unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+// Reads up to `limit` + 1 bytes: one more than allowed shows that the file is too large.
+bool ReadUpTo(int fd, long limit, std::vector<unsigned char>& bytes) {
+    bytes.resize(static_cast<size_t>(limit) + 1);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// Reads the state file without ever blocking on it: opened without waiting (a FIFO), then taken
+// only if the opened descriptor is a regular file of at most kMaxStateBytes. A missing file is
+// read as empty. `error` is set for an unreadable file.
+VxStateFile ReadStateFile(const std::string& path, std::vector<unsigned char>& bytes, int& error) {
+    bytes.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return error == ENOENT ? VxStateFile::kRead : VxStateFile::kUnreadable;
+    }
+    struct stat info;
+    VxStateFile found = VxStateFile::kDamaged;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= VxGame::kMaxStateBytes) {
+        if (!ReadUpTo(fd, VxGame::kMaxStateBytes, bytes)) {
+            error = errno;
+            found = VxStateFile::kUnreadable;
+        } else if (bytes.size() <= static_cast<size_t>(VxGame::kMaxStateBytes)) {
+            found = VxStateFile::kRead;
+        }
+    }
+    close(fd);
+    if (found == VxStateFile::kDamaged) bytes.clear();
+    return found;
+}
+
 // Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
 // content: 0 saved, -1 the temporary file or the rename failed, -2 short write or failed sync.
 int ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
-    std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
+    std::string temp = TemporaryName(path, getpid());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
@@ -84,7 +156,7 @@ String vx_host_ExecutableDirectory() {
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer));
     if (n <= 0 || n == static_cast<ssize_t>(sizeof(buffer))) return String();
-    return DecodeUtf8(DirectoryOf(std::string(buffer, static_cast<size_t>(n))));
+    return String::FromFileName(DirectoryOf(std::string(buffer, static_cast<size_t>(n))));
 }
 
 String VxGlfwGame::PathToFilePath(const String& path) {
@@ -102,7 +174,7 @@ String VxGlfwGame::PathToFilePath(const String& path) {
 FILE* VxGame::OpenFile(const String& path, const String& mode) {
     String filePath = PathToFilePath(path);
     if (filePath.IsEmpty()) return nullptr;
-    return fopen(filePath.ToUtf8().c_str(), mode.ToUtf8().c_str());
+    return fopen(filePath.ToFileName().c_str(), mode.ToUtf8().c_str());
 }
 
 unsigned char* VxGame::LoadData(const String& path, int* length) {
@@ -134,12 +206,41 @@ String VxGame::LoadString(const String& path) {
 }
 
 String VxGame::LoadState() {
-    return LoadString(kStatePath);
+    const std::string path = PathToFilePath(kStatePath).ToFileName();
+    RemoveStaleTemporaries(path);
+    std::vector<unsigned char> bytes;
+    int error = 0;
+    _stateFile = ReadStateFile(path, bytes, error);
+    if (_stateFile == VxStateFile::kUnreadable) {
+        vxPrint(String::FromFileName("State file " + path + " cannot be read (" +
+                                     std::strerror(error) +
+                                     "): it is kept and this run saves nothing"));
+    }
+    return String::Decode(bytes.data(), bytes.size());
 }
 
 int VxGame::SaveState(const String& state) {
+    if (_stateFile == VxStateFile::kUnreadable) return -1;
     String filePath = PathToFilePath(kStatePath);
-    return ReplaceFileAtomically(filePath.ToUtf8(), state.ToUtf8());
+    return ReplaceFileAtomically(filePath.ToFileName(), state.ToUtf8());
+}
+
+void VxGlfwGame::ReportMissingDataFolder() {
+    std::string folder = PathToFilePath("vantor://data/").ToFileName();
+    folder.pop_back();  // the trailing '/'
+    struct stat info;
+    int error = 0;
+    if (stat(folder.c_str(), &info) != 0) {
+        error = errno;
+    } else if (!S_ISDIR(info.st_mode)) {
+        error = ENOTDIR;
+    } else if (access(folder.c_str(), R_OK | X_OK) != 0) {
+        error = errno;
+    }
+    if (error == 0) return;
+    fprintf(stderr, "Lumaphase: cannot read its data folder %s (%s): no images, sounds or font\n",
+            folder.c_str(), std::strerror(error));
+    fflush(stderr);
 }
 
 int readInt(FILE* file) {

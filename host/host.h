@@ -31,8 +31,16 @@ public:
     int blue = 0;
 };
 
+// What the last LoadState found in the saved-state file.
+enum class VxStateFile {
+    kRead,        // read whole; a missing file reads as the empty state
+    kDamaged,     // not a regular file, or larger than kMaxStateBytes: read as a damaged state
+    kUnreadable,  // exists but cannot be opened or read: kept, and no save replaces it this run
+};
+
 class VxGame {
 public:
+    static constexpr long kMaxStateBytes = 1 << 20;  // a real state is about 500 bytes
     static VxGame* _game;
     static int argc;  // the command line: stored, not interpreted
     static const char** argv;
@@ -51,7 +59,8 @@ public:
     virtual int Millisecs() { return 0; }
     virtual void GetDate(Array<int> date);
     virtual int SaveState(const String& state);  // 0 saved, -1 not opened, -2 short write
-    virtual String LoadState();
+    virtual String LoadState();  // removes stale temporary files of cut-short saves first
+    VxStateFile StateFile() const { return _stateFile; }
     virtual String LoadString(const String& path);
     virtual bool PollJoystick(int port, Array<float> joyx, Array<float> joyy, Array<float> joyz,
                               Array<bool> buttons);
@@ -93,6 +102,7 @@ protected:
     int _updateRate = 0;            // updates per second; 0 = one update per loop pass
     bool _started = false;
     bool _suspended = false;
+    VxStateFile _stateFile = VxStateFile::kRead;
 
 private:
     template <class Call>
@@ -120,6 +130,9 @@ public:
     VxDisplayMode* GetDesktopMode() override;
     void SetSwapInterval(int interval) override;
     String PathToFilePath(const String& path) override;
+    // One line on standard error when the data folder beside the executable is missing or
+    // unreadable; the game runs on without its assets.
+    void ReportMissingDataFolder();
     unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
     unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
                                  int* hertz) override;
@@ -178,5 +191,5 @@ c_App* vx_host_StartUp(void (*gameInit)(), c_App* (*createApp)());
 
 // Paths and files helpers with no host state.
 String vx_data_FixDataPath(const String& path);
-String vx_host_ExecutableDirectory();  // from /proc/self/exe
+String vx_host_ExecutableDirectory();  // from /proc/self/exe, as a file name (String::FromFileName)
 int readInt(FILE* file);               // little-endian 32 bits, -1 on a short read

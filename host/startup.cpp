@@ -47,6 +47,7 @@ int VxVantorGame::Main(int argc, const char** argv, void (*gameInit)(), c_App* (
     std::atexit(vx_audio_CloseDevice);
     try {
         vx_host_StartUp(gameInit, createApp);
+        game->ReportMissingDataFolder();
         if (game->Delegate()) game->Run();
     } catch (ThrowableObject* error) {
         platform.Terminate();

@@ -16,6 +16,7 @@ int dbg_stepmode = 0;
 namespace {
 constexpr int DBG_LINE_MAX = 256;  // 255 characters and the terminating zero
 constexpr const char* ERROR_PREFIX = "Vantor Runtime Error : ";
+constexpr const char* OUT_OF_MEMORY = "Out of memory";
 constexpr const char* NO_LOCATION = "(null)";  // the C library's text for a null %s
 
 [[noreturn]] void end_process(int status) {
@@ -61,6 +62,20 @@ bool run_command(char* line) {
 void vxError(const String& message) {
     if (message.IsEmpty()) end_process(0);
     dbg_error(message.ToCString());
+}
+
+// Reporting the error needs a little memory itself; should that fail too, the fixed line is
+// written without it.
+void vx_out_of_memory() {
+    static bool reporting = false;
+    if (reporting) {
+        std::fputs(ERROR_PREFIX, stdout);
+        std::fputs(OUT_OF_MEMORY, stdout);
+        std::fputs("\n", stdout);
+        end_process(-1);
+    }
+    reporting = true;
+    dbg_error(OUT_OF_MEMORY);
 }
 
 void dbg_error(const char* message) {

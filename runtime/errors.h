@@ -10,6 +10,7 @@ extern int dbg_stepmode;
 
 [[noreturn]] void vxError(const String& message);
 [[noreturn]] void dbg_error(const char* message);
+[[noreturn]] void vx_out_of_memory();  // the runtime's allocators found no memory: "Out of memory"
 void dbg_stop();
 String dbg_stacktrace();
 void vxPrint(const String& text);    // UTF-8 line on standard output, flushed

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "errors.h"
+
 int gc_markbit = 1;
 int gc_new_bytes = 0;
 int gc_max_alloced_bytes = 0;
@@ -191,6 +193,7 @@ void* allocate(int size, bool zeroed) {
     gc_new_bytes += size;
     destroy_garbage(size);
     gc_object* p = static_cast<gc_object*>(take_block(size, zeroed));
+    if (!p) vx_out_of_memory();
     pending().push_back({p, size});
     gc_alloced_bytes += size;
     gc_max_alloced_bytes = std::max(gc_max_alloced_bytes, gc_alloced_bytes);

@@ -1,5 +1,6 @@
 // String: reference-counted blocks of 16-bit code units, number formatting, the text operations,
-// the 8-bit C-string view, UTF-8 output and the text-file decoder String::Load.
+// the 8-bit C-string view, UTF-8 output, the text-file decoder String::Load and the byte-exact
+// file-name conversions.
 #include "vstring.h"
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "errors.h"
 #include "object.h"
 
 String::Rep String::nullRep = {1, 0, {0}};
@@ -17,6 +19,7 @@ String::Rep* String::Rep::alloc(int length) {
     size_t bytes =
         offsetof(Rep, data) + sizeof(Char) * static_cast<size_t>(length > 0 ? length : 1);
     Rep* rep = static_cast<Rep*>(std::malloc(bytes));
+    if (!rep) vx_out_of_memory();
     rep->refcount = 0;
     rep->length = length;
     return rep;
@@ -229,6 +232,7 @@ String String::ToUpper() const {
 // [SECTION] 8-bit and UTF-8 views
 String::CString::CString(const String& s) {
     data_ = static_cast<char*>(std::malloc(sizeof(int) + s.Length() + 1));
+    if (!data_) vx_out_of_memory();
     *reinterpret_cast<int*>(data_) = 1;
     char* bytes = data_ + sizeof(int);
     for (int i = 0; i < s.Length(); ++i) bytes[i] = static_cast<char>(s.Data()[i] & 0xFF);
@@ -250,22 +254,33 @@ String::CString::~CString() {
     if (--*reinterpret_cast<int*>(data_) == 0) std::free(data_);
 }
 
+namespace {
+constexpr unsigned kFirstAstral = 0x10000;  // first code point beyond 16 bits
+
+// UTF-8 of one code point: 1-3 bytes within 16 bits, 4 above.
+void put_utf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < kFirstAstral) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+}  // namespace
+
 std::string String::ToUtf8() const {
     std::string out;
     out.reserve(Length());
-    for (int i = 0; i < Length(); ++i) {
-        unsigned u = Data()[i];
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    for (int i = 0; i < Length(); ++i) put_utf8(out, Data()[i]);
     return out;
 }
 
@@ -318,10 +333,9 @@ bool decode_utf8(const std::vector<unsigned char>& b, size_t start, std::vector<
     }
     return true;
 }
-}  // namespace
 
-String String::Load(FILE* file) {
-    std::vector<unsigned char> b = read_all(file);
+// The text-file rules: a UTF-16 mark, else UTF-8 after an optional mark, else one unit per byte.
+String decode_text(const std::vector<unsigned char>& b) {
     std::vector<Char> units;
     if (b.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
         units = decode_utf16(b, true);
@@ -332,6 +346,105 @@ String String::Load(FILE* file) {
         if (!decode_utf8(b, start, units)) units.assign(b.begin() + start, b.end());
     }
     return String(units.data(), static_cast<int>(units.size()));
+}
+}  // namespace
+
+String String::Load(FILE* file) {
+    return decode_text(read_all(file));
+}
+
+String String::Decode(const unsigned char* bytes, size_t n) {
+    return decode_text(std::vector<unsigned char>(bytes, bytes + n));
+}
+
+// [SECTION] File names
+namespace {
+constexpr unsigned kEscapeBase = 0xDC00;  // a lone U+DC80..U+DCFF stands for byte 0x80..0xFF
+constexpr unsigned kHighSurrogate = 0xD800;
+constexpr unsigned kLowSurrogate = 0xDC00;
+constexpr unsigned kSurrogateEnd = 0xE000;
+constexpr unsigned kLastCodePoint = 0x10FFFF;
+
+// The code point of the well-formed UTF-8 sequence at `i` (shortest form, no surrogate, at most
+// U+10FFFF), and its length in `size`; 0 in `size` when there is none.
+unsigned next_code_point(const std::string& b, size_t i, size_t& size) {
+    const unsigned lead = static_cast<unsigned char>(b[i]);
+    size = 0;
+    size_t need;
+    unsigned cp, least;
+    if (lead < 0x80) {
+        size = 1;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        need = 2, cp = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        need = 3, cp = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        need = 4, cp = lead & 0x07, least = kFirstAstral;
+    } else {
+        return 0;
+    }
+    if (i + need > b.size()) return 0;
+    for (size_t k = 1; k < need; ++k) {
+        const unsigned c = static_cast<unsigned char>(b[i + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (c & 0x3F);
+    }
+    if (cp < least || cp > kLastCodePoint || (cp >= kHighSurrogate && cp < kSurrogateEnd)) return 0;
+    size = need;
+    return cp;
+}
+
+bool is_high(unsigned u) {
+    return u >= kHighSurrogate && u < kLowSurrogate;
+}
+bool is_low(unsigned u) {
+    return u >= kLowSurrogate && u < kSurrogateEnd;
+}
+bool is_escape(unsigned u) {
+    return u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF;
+}
+}  // namespace
+
+String String::FromFileName(const std::string& bytes) {
+    std::vector<Char> units;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t size;
+        unsigned cp = next_code_point(bytes, i, size);
+        if (size == 0) {
+            units.push_back(static_cast<Char>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
+            i += 1;
+            continue;
+        }
+        if (cp >= kFirstAstral) {
+            cp -= kFirstAstral;
+            units.push_back(static_cast<Char>(kHighSurrogate + (cp >> 10)));
+            units.push_back(static_cast<Char>(kLowSurrogate + (cp & 0x3FF)));
+        } else {
+            units.push_back(static_cast<Char>(cp));
+        }
+        i += size;
+    }
+    return String(units.data(), static_cast<int>(units.size()));
+}
+
+// Units that no file name decodes to (a lone surrogate other than an escape) are written as
+// ToUtf8 writes them.
+std::string String::ToFileName() const {
+    std::string out;
+    out.reserve(Length());
+    for (int i = 0; i < Length(); ++i) {
+        const unsigned u = Data()[i];
+        if (is_high(u) && i + 1 < Length() && is_low(Data()[i + 1])) {
+            const unsigned low = Data()[++i];
+            put_utf8(out, kFirstAstral + ((u - kHighSurrogate) << 10) + (low - kLowSurrogate));
+        } else if (is_escape(u)) {
+            out += static_cast<char>(u - kEscapeBase);
+        } else {
+            put_utf8(out, u);
+        }
+    }
+    return out;
 }
 
 // [SECTION] Runs of strings in raw storage

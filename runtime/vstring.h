@@ -78,6 +78,14 @@ public:
     static String FromChars(const char* text, int n);  // one unit per byte, zero-extended
 
     static String Load(FILE* file);  // whole text file: BOM / UTF-16 / UTF-8 / byte fallback
+    static String Decode(const unsigned char* bytes, size_t n);  // Load's rules on bytes in memory
+
+    // File names, which must reach the file system byte for byte: any byte string decodes to
+    // units that encode back to the same bytes. Well-formed UTF-8 of 1-4 bytes decodes to its
+    // character (above U+FFFF as a surrogate pair); each byte of anything else decodes to the
+    // lone unit U+DC80 + byte, which encodes back as that byte.
+    static String FromFileName(const std::string& bytes);
+    std::string ToFileName() const;
 
     bool SharesRep(const String& s) const { return rep_ == s.rep_; }
 

@@ -1,16 +1,20 @@
 // Data paths, file loading and the saved-state file: the path scheme beside the executable,
-// vx_data_FixDataPath, state encoding and decoding, LoadData sizes, save failures that keep the
-// old state, readInt, the local date, and OpenUrl starting the opener without a shell.
+// vx_data_FixDataPath, file names carried byte for byte, state encoding and decoding, state files
+// that are special, too large or unreadable, stale temporary files, LoadData sizes, save failures
+// that keep the old state, readInt, the local date, and OpenUrl starting the opener without a
+// shell.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,6 +38,21 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 String Units(std::initializer_list<Char> units) {
     std::vector<Char> v(units);
     return String(v.data(), static_cast<int>(v.size()));
+}
+
+// Ends the test program if a step blocks (a state file that is a FIFO would hang it for good).
+class Watchdog {
+public:
+    explicit Watchdog(unsigned seconds) { alarm(seconds); }
+    ~Watchdog() { alarm(0); }
+};
+
+// A process id that no process has: a child that has already ended and been reaped.
+pid_t EndedProcessId() {
+    pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 // Runs each test in its own empty working directory.
@@ -134,6 +153,106 @@ TEST_F(FilesTest, StateLoadsUtf8WithOrWithoutMarkAndUtf16EitherOrder) {
     EXPECT_TRUE(host.LoadState() == Units({0xE9, 'x'}));
     unlink(".vantorstate");
     EXPECT_TRUE(host.LoadState().IsEmpty());
+}
+
+// Only a regular file of at most kMaxStateBytes is read; anything else reads as damaged, at once.
+TEST_F(FilesTest, SpecialOrOversizedStateFilesReadAsDamagedWithoutBlocking) {
+    const std::string valid = "1|2|3|";
+    std::string atLimit = valid + std::string(VxGame::kMaxStateBytes - valid.size(), '7');
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        VxStateFile found;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, VxStateFile::kRead, ""},
+        {"fifo", [] { ASSERT_EQ(0, mkfifo(".vantorstate", 0600)); }, VxStateFile::kDamaged, ""},
+        {"symlink to a fifo",
+         [] {
+             ASSERT_EQ(0, mkfifo("pipe", 0600));
+             ASSERT_EQ(0, symlink("pipe", ".vantorstate"));
+         },
+         VxStateFile::kDamaged, ""},
+        {"symlink to /dev/zero", [] { ASSERT_EQ(0, symlink("/dev/zero", ".vantorstate")); },
+         VxStateFile::kDamaged, ""},
+        {"one byte too large", [&] { WriteFile(".vantorstate", atLimit + "7"); },
+         VxStateFile::kDamaged, ""},
+        {"at the limit", [&] { WriteFile(".vantorstate", atLimit); }, VxStateFile::kRead, atLimit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        {
+            Watchdog watchdog(20);
+            EXPECT_EQ(c.text, host.LoadState().ToUtf8());
+        }
+        EXPECT_EQ(c.found, host.StateFile());
+        ASSERT_EQ(0, system("rm -f .vantorstate pipe"));
+    }
+}
+
+// A state file that exists but cannot be opened is kept: no save of that run replaces it.
+TEST_F(FilesTest, UnreadableStateFileIsNeverOverwritten) {
+    ASSERT_EQ(0, chmod(dir.c_str(), 0777));  // a writable folder, also for the unprivileged user
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"no read permission",
+         [] {
+             WriteFile(".vantorstate", "scores");
+             ASSERT_EQ(0, chmod(".vantorstate", 0));
+         },
+         "Permission denied"},
+        {"symlink loop", [] { ASSERT_EQ(0, symlink(".vantorstate", ".vantorstate")); },
+         "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        struct stat before;
+        ASSERT_EQ(0, lstat(".vantorstate", &before));
+        // Permissions do not bind root: the load and save run as an unprivileged user.
+        VxHeadlessGame::ChildResult result = VxHeadlessGame::RunInChild([&] {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+            host.LoadState();
+            printf("save %d\n", host.SaveState("new"));
+        });
+        EXPECT_EQ(std::string("State file ./.vantorstate cannot be read (") + c.reason +
+                      "): it is kept and this run saves nothing\nsave -1\n",
+                  result.output);
+        struct stat after;
+        ASSERT_EQ(0, lstat(".vantorstate", &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_size, after.st_size);
+        ASSERT_EQ(0, unlink(".vantorstate"));
+    }
+    host.LoadState();
+    EXPECT_EQ(0, host.SaveState("new")) << "a missing file is no obstacle";
+}
+
+// Saves cut short leave "<state>.<pid>.tmp" behind: loading removes those of ended processes.
+TEST_F(FilesTest, LoadRemovesTemporaryFilesOfEndedProcessesOnly) {
+    const std::string stale = ".vantorstate." + std::to_string(EndedProcessId()) + ".tmp";
+    const std::string live = ".vantorstate." + std::to_string(getpid()) + ".tmp";
+    const std::string kept[] = {live, ".vantorstate.12x.tmp", ".vantorstate..tmp",
+                                ".vantorstate.1.tmp.bak", "other.1.tmp"};
+    WriteFile(stale, "half a state");
+    for (const std::string& name : kept) WriteFile(name, "x");
+    host.LoadState();
+    EXPECT_NE(0, access(stale.c_str(), F_OK));
+    for (const std::string& name : kept) EXPECT_EQ(0, access(name.c_str(), F_OK)) << name;
+}
+
+// Names that are not valid UTF-8, or hold characters beyond 16 bits, reach the disk unchanged.
+TEST_F(FilesTest, FilesOpenUnderAnyByteName) {
+    for (const std::string name : {"games-\xF0\x9F\x8E\xAE", "caf\xE9", "cafe\xCC\x81"}) {
+        ASSERT_EQ(0, mkdir(name.c_str(), 0700)) << name;
+        WriteFile(name + "/x.txt", "found");
+        EXPECT_EQ("found", host.LoadString(String::FromFileName(name + "/x.txt")).ToUtf8()) << name;
+    }
 }
 
 TEST_F(FilesTest, LoadDataReadsWholeFilesOfAnySize) {

@@ -1,5 +1,6 @@
 // Runtime errors as child processes: the error message, the quiet exit, the debugger protocol
-// on standard error and standard input, fatal signals and console output bytes.
+// on standard error and standard input, fatal signals, running out of memory and console output
+// bytes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +190,28 @@ TEST_F(RuntimeErrors, FatalSignalsPrintTheirReason) {
         EXPECT_EQ(r.out, std::string("Vantor Runtime Error : ") + c.message + "\n\n");
         EXPECT_EQ(r.err, BANNER);
         EXPECT_EQ(r.status, 255) << c.message;
+    }
+}
+
+// The sanitizer's allocator reserves its shadow memory up front and reports a failed allocation
+// itself, so the address-space cap these cases rely on only holds in the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define ERRORS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ERRORS_ASAN 1
+#endif
+#endif
+
+TEST_F(RuntimeErrors, AllocationFailureEndsWithOutOfMemory) {
+#ifdef ERRORS_ASAN
+    GTEST_SKIP() << "the address-space cap does not bind the sanitizer's allocator";
+#endif
+    for (const char* kind : {"string", "array"}) {
+        ChildResult r = RunFixture({"nomem", kind}, "");
+        EXPECT_EQ(r.out, "Vantor Runtime Error : Out of memory\n\n") << kind;
+        EXPECT_EQ(r.err, BANNER) << kind;
+        EXPECT_EQ(r.status, 255) << kind;
     }
 }
 

@@ -226,6 +226,34 @@ TEST(String, LoadingReadsPastTheFirstBlock) {
     EXPECT_EQ(s[9999], 'z');
 }
 
+// File names decode to units that encode back to the very same bytes: UTF-8 beyond 16 bits as a
+// surrogate pair, every byte of an ill-formed sequence as U+DC80 + byte.
+TEST(String, FileNamesRoundTripByteForByte) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<Char> units;
+    } cases[] = {
+        {"ascii", "data/x.png", {'d', 'a', 't', 'a', '/', 'x', '.', 'p', 'n', 'g'}},
+        {"beyond 16 bits", "-\xF0\x9F\x8E\xAE", {'-', 0xD83C, 0xDFAE}},
+        {"latin-1", "caf\xE9", {'c', 'a', 'f', 0xDCE9}},
+        {"combining accent", "e\xCC\x81", {'e', 0x0301}},
+        {"three bytes", "\xE2\x82\xAC", {0x20AC}},
+        {"overlong", std::string("\xC0\x80", 2), {0xDCC0, 0xDC80}},
+        {"encoded surrogate", "\xED\xA0\xBD", {0xDCED, 0xDCA0, 0xDCBD}},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", {0xDCF4, 0xDC90, 0xDC80, 0xDC80}},
+        {"cut short", "\xF0\x9F\x8Ex", {0xDCF0, 0xDC9F, 0xDC8E, 'x'}},
+        {"stray continuation", "\x80z", {0xDC80, 'z'}},
+    };
+    for (const auto& c : cases) {
+        String name = String::FromFileName(c.bytes);
+        EXPECT_EQ(c.units, std::vector<Char>(name.Data(), name.Data() + name.Length())) << c.name;
+        EXPECT_EQ(c.bytes, name.ToFileName()) << c.name;
+    }
+    // Units no name decodes to: a lone high surrogate, and one before a non-surrogate.
+    EXPECT_EQ("\xED\xA0\xBDx", String(std::vector<Char>{0xD83D, 'x'}.data(), 2).ToFileName());
+}
+
 TEST(String, CStringCopiesShareTheirBytes) {
     String::CString a = S("hello").ToCString();
     String::CString b = a;

@@ -1,8 +1,12 @@
 // Saved state: the string's layout, round trips, block-by-block damage handling, the short
-// string rules and the settings repair, and the state file written through the host.
+// string rules and the settings repair, the state file written through the host, and state
+// files the host will not read as text (special files, files far too large).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -247,6 +251,54 @@ TEST_F(SaveDataTest, StateFileSurvivesADamagedLoadAndIsRewrittenWhole) {
     std::vector<std::string> fields = SplitFields(ReadStateFile());
     EXPECT_EQ(FIELDS_IN_FILE, static_cast<int>(fields.size()));
     EXPECT_EQ("Settings Loaded\nBadges Loaded\nHighscores Loaded\n", Load(ReadStateFile()));
+}
+
+// A FIFO, /dev/zero or a file larger than the host reads load as a state whose every block is
+// damaged: the damaged blocks' messages, settings reset and repaired, badges and scores cleared.
+// A file of exactly the limit still loads.
+TEST_F(SaveDataTest, StateFilesTheHostWillNotReadLoadAsDamaged) {
+    FillDistinctState();
+    const std::string valid = Saved();
+    const std::string padded = valid + std::string(VxGame::kMaxStateBytes - valid.size(), '7');
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"fifo", [] { ASSERT_EQ(0, mkfifo(".vantorstate", 0600)); },
+         "Settings Checksum Invalid\nBadge Checksum Invalid\nHighscores Loaded\n"},
+        {"symlink to /dev/zero", [] { ASSERT_EQ(0, symlink("/dev/zero", ".vantorstate")); },
+         "Settings Checksum Invalid\nBadge Checksum Invalid\nHighscores Loaded\n"},
+        {"one byte too large", [&] { WriteStateFile(padded + "|"); },
+         "Settings Checksum Invalid\nBadge Checksum Invalid\nHighscores Loaded\n"},
+        {"at the limit", [&] { WriteStateFile(padded); },
+         "Settings Loaded\nBadges Loaded\nHighscores Loaded\n"},
+    };
+    std::vector<int> reset(c_MyApp::SETTINGS_LEN, 0);
+    reset[c_MyApp::SETTING_AUDIO] = 1;
+    reset[c_MyApp::SETTING_PAD_X] = 64;
+    reset[c_MyApp::SETTING_PAD_Y] = 64;
+    reset[c_MyApp::SETTING_PAD_SIZE] = 10;
+    reset[c_MyApp::SETTING_OVERSCAN] = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, system("rm -f .vantorstate"));
+        c.make();
+        FillDistinctState();
+        testing::internal::CaptureStdout();
+        alarm(20);  // a FIFO read as a file would block for good: end the test program instead
+        app->p_Load();
+        alarm(0);
+        EXPECT_EQ(c.printed, testing::internal::GetCapturedStdout());
+        if (std::string(c.printed).find("Invalid") == std::string::npos) {
+            EXPECT_EQ(valid, Saved());
+            continue;
+        }
+        EXPECT_EQ(reset, Copy(app->m_Settings, 0, c_MyApp::SETTINGS_LEN));
+        EXPECT_EQ(std::vector<bool>(c_MyApp::BADGE_FLAGS_LEN, false), Flags());
+        EXPECT_EQ(std::vector<int>(60, 0), Copy(app->m_Scores, 0, 60));
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 # side in lib/lumaphase, the launcher in bin, the desktop entry and the icons. The installed
 # launcher, started from another folder, runs the installed game (it opens its window and F4
 # ends it with status 0) with the player's data folder, created on the way, as its working
-# directory: $XDG_DATA_HOME/lumaphase, or ~/.local/share/lumaphase when that is unset.
+# directory: $XDG_DATA_HOME/lumaphase, or ~/.local/share/lumaphase when that is unset, with the
+# home folder from the password database when HOME is unset too; with no home folder at all the
+# launcher says so and ends with status 1.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/../../scripts/lib/game_work.sh"
@@ -67,4 +69,20 @@ run_launcher() {
 
 run_launcher "$work/data home/lumaphase" XDG_DATA_HOME="$work/data home"
 run_launcher "$work/home/.local/share/lumaphase" -u XDG_DATA_HOME HOME="$work/home"
+
+# 3. HOME unset too: the password database names the home folder. A stand-in getent answers
+#    for it, so the real home folder is never touched.
+mkdir -p "$work/passwd" "$work/no-passwd"
+printf '#!/bin/sh\n[ "$1 $2" = "passwd %s" ] && echo "player:x:%s:%s::%s:/bin/sh"\n' \
+    "$(id -u)" "$(id -u)" "$(id -g)" "$work/pw home" >"$work/passwd/getent"
+printf '#!/bin/sh\nexit 2\n' >"$work/no-passwd/getent"
+chmod +x "$work/passwd/getent" "$work/no-passwd/getent"
+PATH="$work/passwd:$PATH" run_launcher "$work/pw home/.local/share/lumaphase" \
+    -u XDG_DATA_HOME -u HOME
+status=0
+(cd "$work/elsewhere" && exec env -u XDG_DATA_HOME -u HOME \
+    PATH="$work/no-passwd:$prefix/bin:$PATH" lumaphase >"$work/out.txt" 2>&1) || status=$?
+[ "$status" = 1 ] || fail "with no home folder the launcher ended with status $status"
+grep -q "set HOME or XDG_DATA_HOME" "$work/out.txt" ||
+    fail "with no home folder the launcher gave no reason"
 echo "install: all checks passed"

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The real game under Xvfb at the edges of loading and naming. A FIFO as ./.vantorstate (itself
+# or behind a symlink) and a symlink to /dev/zero read as a damaged state: the title menu shows
+# and F4 ends the game with status 0. The game copied into folders named with a character beyond
+# 16 bits, a Latin-1 byte and a combining accent finds its assets: the title menu shows on a
+# screenshot that is not blank. Without its data folder it prints one line naming that folder on
+# standard error and runs on until F4. $1 is the build directory; the Xvfb wrapper provides
+# DISPLAY.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source "$(dirname "$0")/../../scripts/lib/game_work.sh"
+MENU_COLOUR="#FFC864"  # the title menu's best-list heading, drawn with the data folder's font
+label=""
+
+# Screenshots until the title menu shows, for at most $1 seconds; the last one is shot.png.
+menu_shows() {
+    local end=$(($(date +%s) + $1))
+    while [ "$(date +%s)" -le "$end" ]; do
+        if import -window root "$work/shot.png" 2>/dev/null &&
+            convert "$work/shot.png" -format %c histogram:info:- | grep -qi "$MENU_COLOUR"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts the game $1 in folder $2 and waits for its window; sets $game.
+start_game() {
+    (cd "$2" && exec env ALSOFT_DRIVERS=null "$1" >"$work/out.txt" 2>"$work/err.txt") &
+    game=$!
+    stop_at_exit "$game"
+    timeout 20 xdotool search --sync --limit 1 --pid "$game" >/dev/null || fail "$label: no window"
+}
+
+# F4 must end the game with status 0.
+end_with_f4() {
+    xdotool keydown F4
+    sleep 0.15
+    xdotool keyup F4
+    for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game" 2>/dev/null && fail "$label: the game is still running after F4"
+    local status=0
+    reap "$game" || status=$?
+    [ "$status" = 0 ] || fail "$label: F4 ended the game with status $status"
+}
+
+# Runs the game $1 in folder $2 until its title menu shows on a screenshot that is not blank.
+run_to_menu() {
+    start_game "$1" "$2"
+    menu_shows 20 || fail "$label: the title menu never showed"
+    local colours
+    colours=$(identify -format %k "$work/shot.png")
+    [ "$colours" -ge 16 ] || fail "$label: the screen looks blank ($colours colours)"
+    end_with_f4
+}
+
+# 1. State files that are not regular files: read at once as a damaged state.
+special_state() {
+    label=$1
+    local folder=$work/state
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    case "$1" in
+        fifo) mkfifo "$folder/.vantorstate" ;;
+        "symlink to a fifo") mkfifo "$folder/pipe" && ln -s pipe "$folder/.vantorstate" ;;
+        "symlink to /dev/zero") ln -s /dev/zero "$folder/.vantorstate" ;;
+    esac
+    run_to_menu "$build/lumaphase" "$folder"
+    grep -q "Settings Checksum Invalid" "$work/out.txt" || fail "$label: not read as damaged"
+}
+special_state fifo
+special_state "symlink to a fifo"
+special_state "symlink to /dev/zero"
+
+# 2. The game in folders whose names are not plain 16-bit UTF-8.
+for name in $'games-\xf0\x9f\x8e\xae' $'caf\xe9' $'cafe\xcc\x81'; do
+    label="folder $(printf '%q' "$name")"
+    folder=$work/$name
+    mkdir -p "$folder"
+    cp "$build/lumaphase" "$folder/"
+    ln -s "$build/data" "$folder/data"
+    run_to_menu "$folder/lumaphase" "$work"
+done
+
+# 3. No data folder: one line on standard error naming it, and the game runs on.
+label="no data folder"
+folder=$work/bare
+mkdir -p "$folder"
+cp "$build/lumaphase" "$folder/"
+start_game "$folder/lumaphase" "$work"
+sleep 1
+kill -0 "$game" 2>/dev/null || fail "$label: the game ended"
+end_with_f4
+[ "$(grep -cF "$folder/data" "$work/err.txt")" = 1 ] ||
+    fail "$label: not one line naming $folder/data on standard error: $(cat "$work/err.txt")"
+echo "state_paths: all checks passed"
