@@ -17,9 +17,9 @@ export ALSOFT_DRIVERS=null
 flow=$build/e2e-artifacts/play_flow
 shots=$build/e2e-artifacts/showcase
 board=$shots/board.txt
-cp "$(ls "$flow"/*-menu.png | head -1)" "$out/menu.png"
-cp "$(ls "$flow"/*-play*.png | head -1)" "$out/play.png"
-cp "$(ls "$flow"/*-gameover*.png | head -1)" "$out/gameover.png"
+cp "$(ls "$flow"/*-menu-after-game.png | head -1)" "$out/menu.png"
+cp "$(ls "$flow"/*-play.png | head -1)" "$out/play.png"
+cp "$(ls "$flow"/*-game-over.png | head -1)" "$out/gameover.png"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,9 +47,9 @@ label() {
     convert -background '#101428e0' -fill white -font "$font" -pointsize 12 -bordercolor '#101428e0' \
         -border 5 label:"$text" "$work/label.png"
     read -r w h < <(identify -format '%w %h\n' "$work/label.png")
-    for d in 30 50 80 120 170; do
+    for d in 30 50 80 120 170 230 300; do
         for dy in $((d)) $((-d - h)) $((-h / 2)); do
-            for dx in $((-w / 2)) 24 $((-w - 24)); do
+            for dx in $((-w / 2)) 24 $((-w - 24)) $((d - w / 2)) $((-d - w / 2)); do
                 lx=$(clamp $((x + dx)) 4 $((636 - w))) ly=$(clamp $((y + dy)) 4 $((476 - h)))
                 if free_spot "$lx" "$ly" "$w" "$h"; then found=1; break 3; fi
             done
