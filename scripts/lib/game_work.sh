@@ -37,3 +37,16 @@ fail() {
     if [ -f "$work/out.txt" ]; then sed 's/^/  game: /' "$work/out.txt" >&2; fi
     exit 1
 }
+
+# F4 as a player presses it must end the game $1 (handed to stop_at_exit) within 10 s, with
+# status 0; $2 names the run in the failure.
+f4_ends() {
+    xdotool keydown F4
+    sleep 0.15
+    xdotool keyup F4
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2>/dev/null && fail "$2: the game is still running after F4"
+    _status=0
+    reap "$1" || _status=$?
+    [ "$_status" = 0 ] || fail "$2: F4 ended the game with status $_status"
+}

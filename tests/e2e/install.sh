@@ -56,14 +56,7 @@ run_launcher() {
     [ -d "$expect_cwd" ] || fail "the launcher did not create $expect_cwd"
     [ "$cwd" = "$(readlink -f "$expect_cwd")" ] || fail "the game runs in $cwd, expected $expect_cwd"
     sleep 0.5
-    xdotool keydown F4
-    sleep 0.15
-    xdotool keyup F4
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && fail "the game is still running after F4"
-    local status=0
-    reap "$pid" || status=$?
-    [ "$status" = 0 ] || fail "F4 ended the game with status $status"
+    f4_ends "$pid" "the installed game"
     [ -z "$(ls -A "$work/elsewhere")" ] || fail "the game left files in the folder it was started from"
 }
 

@@ -33,17 +33,6 @@ start_game() {
     timeout 20 xdotool search --sync --limit 1 --pid "$game" >/dev/null || fail "$label: no window"
 }
 
-# F4 must end the game with status 0.
-end_with_f4() {
-    xdotool keydown F4
-    sleep 0.15
-    xdotool keyup F4
-    for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$game" 2>/dev/null && fail "$label: the game is still running after F4"
-    local status=0
-    reap "$game" || status=$?
-    [ "$status" = 0 ] || fail "$label: F4 ended the game with status $status"
-}
 
 # Runs the game $1 in folder $2 until its title menu shows on a screenshot that is not blank.
 run_to_menu() {
@@ -52,7 +41,7 @@ run_to_menu() {
     local colours
     colours=$(identify -format %k "$work/shot.png")
     [ "$colours" -ge 16 ] || fail "$label: the screen looks blank ($colours colours)"
-    end_with_f4
+    f4_ends "$game" "$label"
 }
 
 # 1. State files that are not regular files: read at once as a damaged state.
@@ -91,7 +80,7 @@ cp "$build/lumaphase" "$folder/"
 start_game "$folder/lumaphase" "$work"
 sleep 1
 kill -0 "$game" 2>/dev/null || fail "$label: the game ended"
-end_with_f4
+f4_ends "$game" "$label"
 [ "$(grep -cF "$folder/data" "$work/err.txt")" = 1 ] ||
     fail "$label: not one line naming $folder/data on standard error: $(cat "$work/err.txt")"
 echo "state_paths: all checks passed"
