@@ -2,7 +2,8 @@
 # Process figures of the real game under Xvfb, each printed next to its budget with the ratio:
 # time from launch to a visible window (median of LUMA_STARTS launches, 5 by default) and to
 # the title menu on screen, CPU share of one core over 15 s in the title menu, in play and while
-# suspended (focus moved to the root window), and peak RSS. Start-up times also give the CPU the
+# suspended (focus moved to the root window) with play as a multiple of the bare window, and
+# peak RSS. Start-up times also give the CPU the
 # game had used by then, which load on the machine does not inflate. A bare GLFW window
 # (bench/bare_window.cpp) is measured beside the game, under the same load, as the reference.
 # CPU comes from /proc/<pid>/stat (utime + stime of every thread, Mesa's llvmpipe workers
@@ -180,6 +181,8 @@ report "launch to title menu on screen" "$MENU_AT" s "" ""
 report "  CPU used by then" "$MENU_CPU_SPENT" s "" ""
 report "CPU in the title menu" "$MENU_CPU" % 5 "<= 5 %"
 report "CPU in play" "$PLAY_CPU" % "" ""
+report "  play / bare window (both CPU)" "$(awk -v p="$PLAY_CPU" -v b="$BARE_CPU" \
+    'BEGIN { printf "%.2f", (b > 0) ? p / b : 0 }')" x 2 "<= 2"
 report "CPU while suspended" "$SUSPENDED_CPU" % 0.5 "~0 (<= 0.5 %)"
 report "peak RSS (VmHWM)" "$PEAK_RSS" MB 100 "<= 100 MB"
 echo "Reference: a bare GLFW window (bench/bare_window.cpp) under the same load"
