@@ -51,15 +51,25 @@ stop_at_exit "$game"
 wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no focused 640x480 game window"
 wait_until 30 shows "$MENU_HEADING" || fail "the title menu never showed"
 
+# The player is visible and stands where the previous look found it (a busy machine may show
+# frames late: a walk is only over once two looks agree).
+last_seen=""
+player_settled() {
+    player_visible || return 1
+    [ "$last_seen" = "$px,$py" ] && return 0
+    last_seen="$px,$py"
+    sleep 0.2
+    return 1
+}
+
 # A Normal game (the wheel has the focus and Normal is selected at start); once the caption has
-# gone the player walks down to the bottom edge.
+# gone the player walks down until the bottom edge (or a mirror) stops it.
 press_until space "no level after starting a Normal game" hides "$MENU_HEADING"
 wait_until 20 player_visible || fail "the player never showed on the play screen"
 xdotool keydown Down
-sleep 0.6
+sleep 1.5
 xdotool keyup Down
-sleep 0.3
-player_visible || fail "the player left the window"
+wait_until 10 player_settled || fail "the player never came to rest in the window"
 grab "$artifacts/1-window.png"
 window_x=$px
 window_y=$py
