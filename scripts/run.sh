@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game.
+# Installs what building and running the game need, builds the game and its data (no tests,
+# benchmarks or fuzz targets) and starts it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
-dir=$("$root/scripts/build.sh" plain)
+"$root/scripts/setup.sh" game
+dir=$("$root/scripts/build.sh" game)
 exec "$dir/lumaphase" "$@"

@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the project needs to build, run and test, when missing.
+# Installs the Debian 12 packages the project needs, when missing:
+#   scripts/setup.sh game   what building and running the game needs (scripts/run.sh)
+#   scripts/setup.sh        that and everything the tests, benchmarks, fuzzers and package
+#                           checks need (scripts/test.sh)
 set -euo pipefail
 
-packages=(
+game_packages=(
   build-essential cmake pkg-config
   libglfw3-dev libgl-dev libopenal-dev libstb-dev libvorbis-dev fonts-dejavu-core
+)
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils openbox wmctrl
   clang libclang-rt-14-dev
+  dpkg-dev lintian appstream desktop-file-utils groff-base man-db
 )
+case "${1:-all}" in
+  game) packages=("${game_packages[@]}") ;;
+  all)  packages=("${game_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [game]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
