@@ -67,10 +67,3 @@ int vx_math_Max(int a, int b) {
 float vx_math_Max2(float a, float b) {
     return a > b ? a : b;
 }
-
-double vx_math_SinDeg(float degrees) {
-    return std::sin(static_cast<double>(degrees * D2R));
-}
-double vx_math_CosDeg(float degrees) {
-    return std::cos(static_cast<double>(degrees * D2R));
-}

@@ -2,6 +2,7 @@
 // integer-range helpers, and the small math helpers and angle constants. Angles are degrees.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 extern int vx_random_Seed;  // arithmetic modulo 2^32 on the unsigned bit pattern
@@ -24,6 +25,11 @@ int vx_math_Max(int a, int b);
 float vx_math_Max2(float a, float b);  // the first when it is greater, else the second
 
 // Sine and cosine of an angle in degrees: the angle is converted with the float D2R, the sine
-// and cosine are the C library's double-precision ones.
-double vx_math_SinDeg(float degrees);
-double vx_math_CosDeg(float degrees);
+// and cosine are the C library's double-precision ones. Inline: the beam and the text drawer
+// call them on every step and glyph.
+inline double vx_math_SinDeg(float degrees) {
+    return std::sin(static_cast<double>(degrees * D2R));
+}
+inline double vx_math_CosDeg(float degrees) {
+    return std::cos(static_cast<double>(degrees * D2R));
+}
