@@ -3,8 +3,15 @@
 # and grabbing its area of the screen, counting exact colours, finding the player on the play
 # screen, and waiting out the loader after a window switch. The sourcing script sets $build (the
 # build directory) and $artifacts (where screenshots are kept), starts the game into $game (its
-# output in $work/out.txt and $work/err.txt) and defines LOADING_BLUE; these helpers set $wid,
-# $geometry and $shown_wid (the window) and $px, $py (the player).
+# output in $work/out.txt and $work/err.txt); these helpers set $wid, $geometry and $shown_wid
+# (the window) and $px, $py (the player).
+
+# Exact colours of the generated art (the window is drawn 1:1, so they come back exact), and the
+# window's size at start.
+LOADING_BLUE='#007DFF'  # the loading spinner's leading dot
+MENU_HEADING='#FFC864'  # the menu's best-list heading; hidden by the options box and play
+WINDOW_W=640
+WINDOW_H=480
 
 # [SECTION] Failing, waiting and keys
 

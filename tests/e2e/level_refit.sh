@@ -15,10 +15,6 @@ artifacts=$build/e2e-artifacts/level_refit
 source "$(dirname "$0")/../../scripts/lib/game_work.sh"
 source "$(dirname "$0")/../../scripts/lib/game_screen.sh"
 
-LOADING_BLUE='#007DFF'  # the loading spinner's leading dot
-MENU_HEADING='#FFC864'  # the menu's best-list heading
-WINDOW_W=640
-WINDOW_H=480
 LEVEL_H=480            # the layout the level is built on in the window
 PLAYER_TOLERANCE=8     # screen pixels between the found and the expected player position
 

@@ -23,8 +23,6 @@ state=$work/.vantorstate
 recording=$work/heard.wav
 
 # Exact colours of the generated art (the window is drawn 1:1, so they come back exact).
-LOADING_BLUE='#007DFF'      # the loading spinner's leading dot
-MENU_HEADING='#FFC864'      # the menu's best-list heading; hidden by the options box and play
 PAUSE_RING='#FFFF64'        # the pause menu's selection ring
 GAME_OVER_WORDS='#FFB4B4'   # "Quit" / "Game" of the game-over overlay
 MIN_RING_PIXELS=300         # the ring covers about 1,000 pixels
@@ -48,8 +46,6 @@ SEEDED_LAST=101             # Normal's last list starts as 101, 102, ... 110
 
 LEVEL_NORMAL=1
 LEVEL_OFF=3
-WINDOW_W=640
-WINDOW_H=480
 
 game=""
 wid=""
