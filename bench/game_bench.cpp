@@ -142,7 +142,7 @@ public:
         app->m_Difficulty = kHard;
         app->m_Mode = MODE_LOAD_GAME;
         host.Step();
-        for (int i = 0; i < kBuildUpdates && app->m_Vars[pv::building] == 1; ++i) host.Step();
+        for (int i = 0; i < kBuildUpdates && app->m_Vars[pv::BUILDING] == 1; ++i) host.Step();
         host.Step(kTypicalPlayUpdates);
     }
 
@@ -178,7 +178,7 @@ constexpr int kMaxParticleCount = 499;  // the highest count p_ResetParticles ac
 struct Corner {
     float legsX, legsY, facing;
 };
-constexpr Corner kCorners[pv::maxMirrors] = {
+constexpr Corner kCorners[pv::MAX_MIRRORS] = {
     {3, 0, 45},   // right -> down
     {3, 2, 135},  // down -> left
     {2, 2, 225},  // left -> up
@@ -191,21 +191,21 @@ constexpr Corner kCorners[pv::maxMirrors] = {
 
 void PlaceMirrors(c_MyApp* app) {
     float* source = app->p_MirrorRec(0);
-    source[rec::x] = kLoopX + kLeg;  // on the top leg, aiming right
-    source[rec::y] = kLoopY;
-    source[rec::exitDir] = 90;
-    source[rec::facing] = 90;
-    for (int k = 1; k <= pv::maxMirrors; ++k) {
+    source[rec::X] = kLoopX + kLeg;  // on the top leg, aiming right
+    source[rec::Y] = kLoopY;
+    source[rec::EXIT_DIR] = 90;
+    source[rec::FACING] = 90;
+    for (int k = 1; k <= pv::MAX_MIRRORS; ++k) {
         const Corner& c = kCorners[k - 1];
         float* m = app->p_MirrorRec(k);
-        m[rec::x] = kLoopX + kLeg * c.legsX;
-        m[rec::y] = kLoopY + kLeg * c.legsY;
-        m[rec::exitDir] = c.facing;
-        m[rec::facing] = c.facing;
-        m[rec::lit] = 1;
+        m[rec::X] = kLoopX + kLeg * c.legsX;
+        m[rec::Y] = kLoopY + kLeg * c.legsY;
+        m[rec::EXIT_DIR] = c.facing;
+        m[rec::FACING] = c.facing;
+        m[rec::LIT] = 1;
     }
-    app->m_Vars[pv::mirrorCount] = pv::maxMirrors;
-    app->m_Vars[pv::allLit] = 1;
+    app->m_Vars[pv::MIRROR_COUNT] = pv::MAX_MIRRORS;
+    app->m_Vars[pv::ALL_LIT] = 1;
 }
 
 // Three rows of 17 objects above and below the loop; even records walking bugs, odd records
@@ -213,21 +213,21 @@ void PlaceMirrors(c_MyApp* app) {
 void PlaceObjects(c_MyApp* app) {
     constexpr float kRowY[3] = {60, 110, 400};
     constexpr int kPerRow = 17;
-    for (int i = 0; i <= obj::lastRecord; ++i) {
+    for (int i = 0; i <= obj::LAST_RECORD; ++i) {
         float* o = app->p_ObjRec(i);
-        std::fill_n(o, obj::stride, 0.0f);
-        o[obj::x] = 40 + 32.0f * (i % kPerRow);
-        o[obj::y] = kRowY[i / kPerRow];
+        std::fill_n(o, obj::STRIDE, 0.0f);
+        o[obj::X] = 40 + 32.0f * (i % kPerRow);
+        o[obj::Y] = kRowY[i / kPerRow];
         if (i % 2 == 0) {
-            o[obj::kind] = obj::kindBug;
-            o[obj::goalX] = o[obj::x] + 100;  // a goal far enough away to walk all the time
-            o[obj::goalY] = o[obj::y] + 10;
-            o[obj::facing] = 1;
-            o[obj::animOffset] = static_cast<float>(i % 6);
+            o[obj::KIND] = obj::KIND_BUG;
+            o[obj::GOAL_X] = o[obj::X] + 100;  // a goal far enough away to walk all the time
+            o[obj::GOAL_Y] = o[obj::Y] + 10;
+            o[obj::FACING] = 1;
+            o[obj::ANIM_OFFSET] = static_cast<float>(i % 6);
         } else {
-            o[obj::kind] = obj::kindTarget;
-            o[obj::heat] = 40;
-            o[obj::look] = static_cast<float>(i % 7);
+            o[obj::KIND] = obj::KIND_TARGET;
+            o[obj::HEAT] = 40;
+            o[obj::LOOK] = static_cast<float>(i % 7);
         }
     }
 }
@@ -236,16 +236,16 @@ void FillParticles(c_MyApp* app) {
     app->p_ResetParticles(kMaxParticleCount);
     for (int i = 0; i <= app->m_ParticleCount; ++i) {
         float* p = app->p_PartRec(i);
-        p[part::kind] = 1;
-        p[part::x] = static_cast<float>((i * 37) % 640);
-        p[part::y] = static_cast<float>((i * 53) % 480);
-        p[part::vx] = 0.5f;
-        p[part::vy] = -0.5f;
-        p[part::rotation] = static_cast<float>(i % 360);
-        p[part::spin] = 4;
-        p[part::life] = 1.3f;
-        p[part::colour] = static_cast<float>(i % 10);
-        p[part::frame] = static_cast<float>(i % 256);
+        p[part::KIND] = 1;
+        p[part::X] = static_cast<float>((i * 37) % 640);
+        p[part::Y] = static_cast<float>((i * 53) % 480);
+        p[part::VX] = 0.5f;
+        p[part::VY] = -0.5f;
+        p[part::ROTATION] = static_cast<float>(i % 360);
+        p[part::SPIN] = 4;
+        p[part::LIFE] = 1.3f;
+        p[part::COLOUR] = static_cast<float>(i % 10);
+        p[part::FRAME] = static_cast<float>(i % 256);
     }
 }
 
@@ -287,12 +287,12 @@ const PlaySnapshot& WorstCase() {
         PlaceMirrors(app);
         PlaceObjects(app);
         FillParticles(app);
-        app->m_Vars[pv::playerX] = 600;  // bottom-right corner, clear of beam and bugs
-        app->m_Vars[pv::playerY] = 450;
-        app->m_Vars[pv::timeLeft] = 5000;
-        app->m_Vars[pv::nextBeep] = 300;
-        app->m_Vars[pv::clearTimer] = 0;
-        app->m_Vars[pv::targetsNow] = 26;
+        app->m_Vars[pv::PLAYER_X] = 600;  // bottom-right corner, clear of beam and bugs
+        app->m_Vars[pv::PLAYER_Y] = 450;
+        app->m_Vars[pv::TIME_LEFT] = 5000;
+        app->m_Vars[pv::NEXT_BEEP] = 300;
+        app->m_Vars[pv::CLEAR_TIMER] = 0;
+        app->m_Vars[pv::TARGETS_NOW] = 26;
         game.host.Step();
         PlaySnapshot* s = new PlaySnapshot();
         s->Take(app);
@@ -306,8 +306,8 @@ const PlaySnapshot& WorstCase() {
 bool CheckWorstCase(benchmark::State& state, c_MyApp* app) {
     constexpr int kMinReflections = 50;  // 1,001 steps over legs of about 8-30 steps
     int lit = 0;
-    for (int k = 1; k <= pv::maxMirrors; ++k) lit += app->p_MirrorRec(k)[rec::lit] == 1;
-    if (lit != pv::maxMirrors || app->m_LitCount < kMinReflections) {
+    for (int k = 1; k <= pv::MAX_MIRRORS; ++k) lit += app->p_MirrorRec(k)[rec::LIT] == 1;
+    if (lit != pv::MAX_MIRRORS || app->m_LitCount < kMinReflections) {
         state.SkipWithError("the worst-case beam did not go round the mirror loop");
         return false;
     }

@@ -62,11 +62,11 @@ private:
     bool sweep_ = true;   // sweep the targets of this game's levels
 
     float& Var(int i) { return app_->m_Vars[i]; }
-    int MirrorCount() { return static_cast<int>(Var(pv::mirrorCount)); }
+    int MirrorCount() { return static_cast<int>(Var(pv::MIRROR_COUNT)); }
 
     int Build() {
         int updates = 0;
-        while (Var(pv::building) == 1) {
+        while (Var(pv::BUILDING) == 1) {
             app_->p_Lev_Mirrors();
             ++updates;
         }
@@ -76,8 +76,8 @@ private:
     // True when the last trace stopped on target record i.
     bool EndsOnTarget(int i) {
         const float* o = app_->p_ObjRec(i);
-        return o[obj::kind] == obj::kindTarget && std::fabs(beamEnd_.x - o[obj::x]) < 8 &&
-               std::fabs(beamEnd_.y - o[obj::y]) < 8;
+        return o[obj::KIND] == obj::KIND_TARGET && std::fabs(beamEnd_.x - o[obj::X]) < 8 &&
+               std::fabs(beamEnd_.y - o[obj::Y]) < 8;
     }
 
     // Traces once; true when every mirror was lit by the beam.
@@ -87,19 +87,19 @@ private:
         beamEnd_ = app_->p_BeamSetup();
         app_->p_TraceBeam(beamEnd_);
         for (int k = 1; k <= MirrorCount(); ++k) {
-            if (app_->p_MirrorRec(k)[rec::lit] != 1) return false;
+            if (app_->p_MirrorRec(k)[rec::LIT] != 1) return false;
         }
         return true;
     }
 
     void ClearLit() {
-        for (int k = 1; k <= MirrorCount(); ++k) app_->p_MirrorRec(k)[rec::lit] = 0;
+        for (int k = 1; k <= MirrorCount(); ++k) app_->p_MirrorRec(k)[rec::LIT] = 0;
     }
 
     int CountTargets() {
         int n = 0;
-        for (int i = 0; i <= obj::lastRecord; ++i)
-            n += app_->p_ObjRec(i)[obj::kind] == obj::kindTarget;
+        for (int i = 0; i <= obj::LAST_RECORD; ++i)
+            n += app_->p_ObjRec(i)[obj::KIND] == obj::KIND_TARGET;
         return n;
     }
 
@@ -108,16 +108,16 @@ private:
         const int last = MirrorCount();
         std::vector<int> reached;
         for (int f = 0; f < 360 * FACING_STEPS_PER_DEGREE; ++f) {
-            app_->p_MirrorRec(last)[rec::facing] = static_cast<float>(f) / FACING_STEPS_PER_DEGREE;
+            app_->p_MirrorRec(last)[rec::FACING] = static_cast<float>(f) / FACING_STEPS_PER_DEGREE;
             ClearLit();
             if (!TraceLightsChain()) continue;
             const int struck = app_->m_LastStruck;  // a mirror number or an object record
-            if (struck <= obj::lastRecord && EndsOnTarget(struck)) reached.push_back(struck);
+            if (struck <= obj::LAST_RECORD && EndsOnTarget(struck)) reached.push_back(struck);
         }
         int burst = 0;
         for (int i : reached) {
-            if (app_->p_ObjRec(i)[obj::kind] == obj::kindTarget) ++burst;
-            app_->p_ObjRec(i)[obj::kind] = obj::kindFree;
+            if (app_->p_ObjRec(i)[obj::KIND] == obj::KIND_TARGET) ++burst;
+            app_->p_ObjRec(i)[obj::KIND] = obj::KIND_FREE;
         }
         return burst;
     }
@@ -140,14 +140,14 @@ private:
                                          app_->m_Objects.Data() + c_MyApp::OBJECTS_LEN);
         const int seed = vx_random_Seed;
 
-        Var(pv::allLit) = 0;  // a cool beam: targets stop it without heating
+        Var(pv::ALL_LIT) = 0;  // a cool beam: targets stop it without heating
         for (int k = 1; k <= MirrorCount(); ++k)
-            app_->p_MirrorRec(k)[rec::facing] = app_->p_SolvedFacing(k);
+            app_->p_MirrorRec(k)[rec::FACING] = app_->p_SolvedFacing(k);
         fig.levels += 1;
         ClearLit();
         fig.chainLitAtStart += TraceLightsChain();
-        Var(pv::playerX) = -1000;
-        Var(pv::playerY) = -1000;
+        Var(pv::PLAYER_X) = -1000;
+        Var(pv::PLAYER_Y) = -1000;
         ClearLit();
         const bool lit = TraceLightsChain();
         fig.chainLit += lit;

@@ -30,29 +30,30 @@ void BuildBusyBoard(c_MyApp* app, VxHeadlessGame& host) {
     app->m_Difficulty = 3;
     app->p_LoadGame();
     for (double ms = 1000;
-         app->m_Vars[pv::level] < 10 || app->m_Vars[pv::mirrorCount] < pv::maxMirrors; ms += 997) {
+         app->m_Vars[pv::LEVEL] < 10 || app->m_Vars[pv::MIRROR_COUNT] < pv::MAX_MIRRORS;
+         ms += 997) {
         host.SetTimeMs(ms);
         app->p_Lev_Start();
-        while (app->m_Vars[pv::building] == 1) app->p_Lev_Mirrors();
+        while (app->m_Vars[pv::BUILDING] == 1) app->p_Lev_Mirrors();
     }
-    const int count = static_cast<int>(app->m_Vars[pv::mirrorCount]);
-    for (int k = 1; k <= count; ++k) app->p_MirrorRec(k)[rec::facing] = app->p_SolvedFacing(k);
-    app->m_Vars[pv::allLit] = 1;
-    for (int k = 1; k <= count; ++k) app->p_MirrorRec(k)[rec::lit] = 1;
-    for (int i = 0, bugs = 0; i <= obj::lastRecord && bugs < app->p_BugLimit(); ++i) {
+    const int count = static_cast<int>(app->m_Vars[pv::MIRROR_COUNT]);
+    for (int k = 1; k <= count; ++k) app->p_MirrorRec(k)[rec::FACING] = app->p_SolvedFacing(k);
+    app->m_Vars[pv::ALL_LIT] = 1;
+    for (int k = 1; k <= count; ++k) app->p_MirrorRec(k)[rec::LIT] = 1;
+    for (int i = 0, bugs = 0; i <= obj::LAST_RECORD && bugs < app->p_BugLimit(); ++i) {
         float* o = app->p_ObjRec(i);
-        if (o[obj::kind] != obj::kindFree) continue;
+        if (o[obj::KIND] != obj::KIND_FREE) continue;
         bugs += 1;
-        o[obj::kind] = obj::kindBug;
-        o[obj::x] = app->p_MirrorRec(bugs)[rec::x] + 4;
-        o[obj::y] = app->p_MirrorRec(bugs)[rec::y] + 4;
-        o[obj::facing] = 1;
+        o[obj::KIND] = obj::KIND_BUG;
+        o[obj::X] = app->p_MirrorRec(bugs)[rec::X] + 4;
+        o[obj::Y] = app->p_MirrorRec(bugs)[rec::Y] + 4;
+        o[obj::FACING] = 1;
     }
     for (int i = 0; i <= app->m_ParticleCount; ++i)
         app->p_ThrowParticle(320, 240, 1, 5, 3.0f * i, 1);
-    app->m_Vars[pv::captionT] = -100;  // the caption has gone and the level tune started
-    app->m_Vars[pv::tuneCue] = 0;
-    app->m_Vars[pv::timeLeft] = 5000;
+    app->m_Vars[pv::CAPTION_T] = -100;  // the caption has gone and the level tune started
+    app->m_Vars[pv::TUNE_CUE] = 0;
+    app->m_Vars[pv::TIME_LEFT] = 5000;
 }
 
 Board Save(c_MyApp* app) {

@@ -32,7 +32,7 @@ c_App* vx_game_CreateApp();  // constructs and registers the one c_MyApp
 constexpr int MODE_MENU = 1;
 constexpr int MODE_RETURN_TO_MENU = 2;
 constexpr int MODE_PLAY = 10;
-constexpr int MODE_LOAD_GAME = 11;
+constexpr int MODE_LOAD_GAME = 11;  // modes from MODE_PLAY up are a game in progress
 
 class c_MyApp : public c_App {
 public:
@@ -230,7 +230,25 @@ private:
 public:
     // [SECTION] Asset bank and loading screen
     static constexpr int IMAGE_SLOTS = 100;
-    static constexpr int FONT_METRICS_LEN = 300;  // 3 ints per slot: cell w, cell h, frames
+    // Bank slots (the art each holds is listed in the loader's bank table).
+    static constexpr int SLOT_SPRITES = 1;  // mirror, player, bug and target sprites
+    static constexpr int SLOT_BADGES = 80;
+    static constexpr int SLOT_CIRCLE = 85;  // 1 hub disc, 3 dial ring
+    static constexpr int SLOT_LIGHT = 86;
+    static constexpr int SLOT_FONT = 90;
+    static constexpr int SLOT_STUDIO_LOGO = 93;
+    static constexpr int SLOT_DPAD = 94;
+    static constexpr int SLOT_BUTTONS = 95;    // 0-2 difficulty, 8-10 gear layers, 12 tool badge
+    static constexpr int SLOT_PARTICLES = 96;  // the 8 x 8 particle sheet
+    static constexpr int SLOT_ICONS = 97;      // 0 pause, 1 quit, 3 play, 6 selection ring
+    static constexpr int SLOT_TITLE_LOGO = 98;
+    static constexpr int SLOT_BACKDROP = 99;  // 4 backdrop patterns, drawn huge and faint
+    // fontMetrics holds FONT_METRIC_STRIDE ints per slot: advance or cell width, height, frames.
+    static constexpr int FONT_METRIC_STRIDE = 3;
+    static constexpr int FONT_METRIC_WIDTH = 0;
+    static constexpr int FONT_METRIC_HEIGHT = 1;
+    static constexpr int FONT_METRIC_FRAMES = 2;
+    static constexpr int FONT_METRICS_LEN = FONT_METRIC_STRIDE * IMAGE_SLOTS;
     static constexpr int LOADER_LAST_STEP = 18;
 
     float imageScale = 0;    // 1 / m_HdLevel
@@ -247,6 +265,9 @@ public:
     int p_Reload();
     int p_Loader();
     int p_WaitStart(int withSpinner);
+    int& p_FontMetric(int slot, int field) {
+        return fontMetrics[FONT_METRIC_STRIDE * slot + field];
+    }
 
 private:
     void p_LoaderStep(int step);
@@ -321,6 +342,7 @@ public:
     static float p_MusicVolume(int level);  // music volume of a level 0..3
 
     // [SECTION] Particles and backgrounds
+    static constexpr float BG_OPAQUE = -123;  // p_DoBG alpha: clear fully, leave no trails
     int m_ParticleCount = 250;  // highest particle slot in use (slots 0..m_ParticleCount)
     float bgTargetRed = 0;      // colour p_DoBG eases towards, 0..255
     float bgTargetGreen = 0;
@@ -331,7 +353,7 @@ public:
 
     int p_ThrowParticle(float x, float y, int kind, int colour, float angle, float speed);
     int p_DoParticles(float scale);
-    int p_DoBG(int red, int green, int blue, float alpha);
+    int p_DoBG(int red, int green, int blue, float alpha);  // alpha BG_OPAQUE: an opaque clear
     int p_ResetStars(int n);
     int p_SeedRnd(int seed);
     int p_Rand(int low, int high);
@@ -360,8 +382,8 @@ public:
     float p_SolvedFacing(int k);  // the facing that passes the solved beam on at mirror k
     float p_LevelTime() const;    // a level's clock by difficulty, in updates
     float* p_MirrorRec(int k) { return &m_Vars[recIndex(k, 0)]; }  // k = 0 the source
-    float* p_ObjRec(int i) { return &m_Objects[i * obj::stride]; }
-    float* p_PartRec(int i) { return &m_Particles[i * part::stride]; }
+    float* p_ObjRec(int i) { return &m_Objects[i * obj::STRIDE]; }
+    float* p_PartRec(int i) { return &m_Particles[i * part::STRIDE]; }
 
 private:
     void p_Lev_Look();
@@ -455,14 +477,7 @@ public:
     // m_Vars elements the menu keeps (the play variables are named in play_vars.h).
     static constexpr int VAR_KEY_REPEAT_TIMER = 21;  // frames until a held Up/Down repeats
     static constexpr int VAR_KEY_REPEAT_DELAY = 22;  // delay the next repeat will use
-    // Image-bank slots and sounds of the menus, options, pause and game-over screens.
-    static constexpr int SLOT_MENU_BACKDROP = 99;  // 4 backdrop patterns
-    static constexpr int SLOT_TITLE_LOGO = 98;
-    static constexpr int SLOT_ICONS = 97;    // 0 pause, 1 quit, 3 play, 6 selection ring
-    static constexpr int SLOT_BUTTONS = 95;  // 0-2 difficulty, 8-10 gear layers, 12 tool badge
-    static constexpr int SLOT_STUDIO_LOGO = 93;
-    static constexpr int SLOT_CIRCLE = 85;  // 1 hub disc, 3 dial ring
-    static constexpr int MENU_ITEMS = 3;    // Easy, Normal, Hard
+    static constexpr int MENU_ITEMS = 3;             // Easy, Normal, Hard
     static constexpr int CREDIT_ROWS = 57;
 
     int p_Menu();

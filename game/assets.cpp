@@ -14,12 +14,9 @@ constexpr int TIER_4_ABOVE = 1230;  // and above which tier 4 is loaded
 constexpr int IMAGE_FLAGS = 1;      // every bank image is loaded with its handle centred
 constexpr int FONT_CELL = 16;       // font glyph cells, virtual units
 constexpr int FONT_GLYPHS = 128;
-constexpr int FONT_SLOT = 90;
 constexpr int FONT_ADVANCE = 7;
 constexpr int FONT_LINE_HEIGHT = 10;
-constexpr int LOGO_SLOT = 93;
 constexpr int NONE = -1;
-constexpr int SOUND_MENU_ENTER = 96;
 constexpr int MENU_SOUND_STEP = 4;  // the step that plays the menu-enter sound
 
 // One bank image: slot, file name and cell size in virtual units.
@@ -31,18 +28,20 @@ struct BankImage {
     int frames;
 };
 
+using A = c_MyApp;
+
 constexpr BankImage BANK_IMAGES[] = {
-    {1, "gfx", 36, 36, 49},
-    {80, "BadgesA", 64, 64, 64},
-    {85, "common/circle", 256, 256, 4},
-    {86, "common/light", 32, 32, 4},
-    {93, "common/VexloLogo", 256, 256, 1},
-    {94, "common/dpad", 32, 32, 16},
-    {95, "common/Buttons", 64, 64, 16},
-    {96, "parts", 8, 8, 256},
-    {97, "common/icons", 32, 32, 16},
-    {98, "logo", 256, 128, 1},
-    {99, "menu", 256, 256, 4},
+    {A::SLOT_SPRITES, "gfx", 36, 36, 49},
+    {A::SLOT_BADGES, "BadgesA", 64, 64, 64},
+    {A::SLOT_CIRCLE, "common/circle", 256, 256, 4},
+    {A::SLOT_LIGHT, "common/light", 32, 32, 4},
+    {A::SLOT_STUDIO_LOGO, "common/VexloLogo", 256, 256, 1},
+    {A::SLOT_DPAD, "common/dpad", 32, 32, 16},
+    {A::SLOT_BUTTONS, "common/Buttons", 64, 64, 16},
+    {A::SLOT_PARTICLES, "parts", 8, 8, 256},
+    {A::SLOT_ICONS, "common/icons", 32, 32, 16},
+    {A::SLOT_TITLE_LOGO, "logo", 256, 128, 1},
+    {A::SLOT_BACKDROP, "menu", 256, 256, 4},
 };
 
 // What one loader step loads: up to two bank images (or the font slot) and up to two sounds.
@@ -56,24 +55,24 @@ struct LoaderStep {
 // clang-format off
 constexpr LoaderStep LOADER_STEPS[] = {
     {{NONE, NONE}, {NONE, NONE}},
-    {{97, NONE}, {96, NONE}},         // 1 icons
-    {{95, NONE}, {1, NONE}},          // 2 buttons
-    {{94, NONE}, {98, NONE}},         // 3 d-pad
-    {{93, NONE}, {NONE, NONE}},       // 4 studio logo
-    {{FONT_SLOT, NONE}, {99, NONE}},  // 5 font
-    {{99, 98}, {95, NONE}},           // 6 menu backdrops, title logo
-    {{80, 96}, {NONE, NONE}},         // 7 badges, particles
-    {{85, 86}, {NONE, NONE}},         // 8 circle, light
-    {{1, NONE}, {NONE, NONE}},        // 9 game sprites
-    {{NONE, NONE}, {1, NONE}},        // 10
-    {{NONE, NONE}, {2, NONE}},        // 11
-    {{NONE, NONE}, {3, NONE}},        // 12
-    {{NONE, NONE}, {4, NONE}},        // 13
-    {{NONE, NONE}, {5, NONE}},        // 14
-    {{NONE, NONE}, {6, 9}},           // 15
-    {{NONE, NONE}, {7, NONE}},        // 16
-    {{NONE, NONE}, {8, NONE}},        // 17
-    {{NONE, NONE}, {10, NONE}},       // 18
+    {{A::SLOT_ICONS, NONE}, {A::SOUND_MENU_ENTER, NONE}},                  // 1
+    {{A::SLOT_BUTTONS, NONE}, {A::SOUND_MORE_LIT, NONE}},                  // 2
+    {{A::SLOT_DPAD, NONE}, {A::SOUND_CONFIRM, NONE}},                      // 3
+    {{A::SLOT_STUDIO_LOGO, NONE}, {NONE, NONE}},                           // 4
+    {{A::SLOT_FONT, NONE}, {A::SOUND_TICK, NONE}},                         // 5
+    {{A::SLOT_BACKDROP, A::SLOT_TITLE_LOGO}, {A::SOUND_SPARE, NONE}},      // 6
+    {{A::SLOT_BADGES, A::SLOT_PARTICLES}, {NONE, NONE}},                   // 7
+    {{A::SLOT_CIRCLE, A::SLOT_LIGHT}, {NONE, NONE}},                       // 8
+    {{A::SLOT_SPRITES, NONE}, {NONE, NONE}},                               // 9
+    {{NONE, NONE}, {A::SOUND_MORE_LIT, NONE}},                             // 10
+    {{NONE, NONE}, {A::SOUND_FEWER_LIT, NONE}},                            // 11
+    {{NONE, NONE}, {A::SOUND_MIRROR_TURN, NONE}},                          // 12
+    {{NONE, NONE}, {A::SOUND_TARGET_BURST, NONE}},                         // 13
+    {{NONE, NONE}, {A::SOUND_TARGET_HEAT, NONE}},                          // 14
+    {{NONE, NONE}, {A::SOUND_CLOCK_BEEP, A::SOUND_TIME_OUT}},              // 15
+    {{NONE, NONE}, {A::SOUND_CHAIN_LIT, NONE}},                            // 16
+    {{NONE, NONE}, {A::SOUND_BUG, NONE}},                                  // 17
+    {{NONE, NONE}, {A::SOUND_LEVEL_CLEARED, NONE}},                        // 18
 };
 // clang-format on
 static_assert(sizeof(LOADER_STEPS) / sizeof(LOADER_STEPS[0]) == c_MyApp::LOADER_LAST_STEP + 1,
@@ -129,9 +128,9 @@ int c_MyApp::p_LoadImg(int slot, String name, int cellWidth, int cellHeight, int
     int pixelWidth = cellWidth * m_HdLevel;
     int pixelHeight = cellHeight * m_HdLevel;
     gc_assign(images[slot], vx_graphics_LoadImage2(file, pixelWidth, pixelHeight, frames, flags));
-    fontMetrics[3 * slot] = pixelWidth;
-    fontMetrics[3 * slot + 1] = pixelHeight;
-    fontMetrics[3 * slot + 2] = frames;
+    p_FontMetric(slot, FONT_METRIC_WIDTH) = pixelWidth;
+    p_FontMetric(slot, FONT_METRIC_HEIGHT) = pixelHeight;
+    p_FontMetric(slot, FONT_METRIC_FRAMES) = frames;
     return 0;
 }
 
@@ -140,16 +139,16 @@ int c_MyApp::p_LoadFont(int slot, String name, int advance, int lineHeight) {
     String file = p_ImageFile(name);
     int cell = FONT_CELL * m_HdLevel;
     gc_assign(images[slot], vx_graphics_LoadImage2(file, cell, cell, FONT_GLYPHS, IMAGE_FLAGS));
-    fontMetrics[3 * slot] = advance;
-    fontMetrics[3 * slot + 1] = lineHeight;
-    fontMetrics[3 * slot + 2] = FONT_GLYPHS;
+    p_FontMetric(slot, FONT_METRIC_WIDTH) = advance;
+    p_FontMetric(slot, FONT_METRIC_HEIGHT) = lineHeight;
+    p_FontMetric(slot, FONT_METRIC_FRAMES) = FONT_GLYPHS;
     currentFont = slot;
     return 0;
 }
 
 void c_MyApp::p_LoadBankImage(int slot) {
-    if (slot == FONT_SLOT) {
-        p_LoadFont(FONT_SLOT, String("fonts/shadow_editundo"), FONT_ADVANCE, FONT_LINE_HEIGHT);
+    if (slot == SLOT_FONT) {
+        p_LoadFont(SLOT_FONT, String("fonts/shadow_editundo"), FONT_ADVANCE, FONT_LINE_HEIGHT);
         return;
     }
     const BankImage* image = FindBankImage(slot);
@@ -165,8 +164,8 @@ int c_MyApp::p_Reload() {
     bgBlue = 0;
     bgAlpha = 1;
     p_ChooseTier();
-    p_LoadBankImage(LOGO_SLOT);
-    p_LoadBankImage(FONT_SLOT);
+    p_LoadBankImage(SLOT_STUDIO_LOGO);
+    p_LoadBankImage(SLOT_FONT);
     m_LoadStep = 1;
     return 0;
 }
@@ -214,7 +213,7 @@ int c_MyApp::p_WaitStart(int withSpinner) {
     }
     p_SetCol(255, 255, 255, 1);
     p_SetSize(2);
-    p_DrawImg(LOGO_SLOT, cx, vx_Game_jscrh * 0.48f, 0);
+    p_DrawImg(SLOT_STUDIO_LOGO, cx, vx_Game_jscrh * 0.48f, 0);
     p_SetSize(1);
     if (withSpinner == 1) {
         p_SetCol(255, 125, 0);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int SPRITES = 1;
 constexpr int FRAME_BUG = 7;      // + animation offset 0..5
 constexpr int FRAME_TARGET = 35;  // + look 0..6
 constexpr int FRAME_HEAT = 42;    // heat overlays 42..48
@@ -33,10 +32,6 @@ constexpr int BURST_HEAT = 80;  // truncated heat above this bursts a target
 constexpr int BURST_SPARKS = 16;
 constexpr float BURST_SPARK_ANGLE = 22.5f;
 
-constexpr int SND_BURST = 4;
-constexpr int SND_SIZZLE = 5;
-constexpr int SND_SQUASH = 8;
-
 constexpr int SCORE_BUG = 1;
 constexpr int SCORE_TARGET = 10;
 
@@ -53,16 +48,16 @@ constexpr int SPAWN_OUTSIDE = 32;
 
 void c_MyApp::p_ObjectPass() {
     int freeRecord = -1;
-    for (int i = 0; i <= obj::lastRecord; ++i) {
+    for (int i = 0; i <= obj::LAST_RECORD; ++i) {
         float* o = p_ObjRec(i);
-        const int kind = static_cast<int>(o[obj::kind]);
-        if (kind == obj::kindFree) {
+        const int kind = static_cast<int>(o[obj::KIND]);
+        if (kind == obj::KIND_FREE) {
             freeRecord = i;
-        } else if (kind == obj::kindDeadBug) {
+        } else if (kind == obj::KIND_DEAD_BUG) {
             p_DeadBugStep(o);
-        } else if (kind == obj::kindBug) {
+        } else if (kind == obj::KIND_BUG) {
             p_BugStep(o);
-        } else if (kind == obj::kindTarget) {
+        } else if (kind == obj::KIND_TARGET) {
             p_TargetStep(o);
         }
     }
@@ -71,87 +66,87 @@ void c_MyApp::p_ObjectPass() {
 
 // A dead bug floats up as a faint ghost and releases its record once it has left the screen.
 void c_MyApp::p_DeadBugStep(float* o) {
-    o[obj::y] -= DEAD_BUG_RISE;
+    o[obj::Y] -= DEAD_BUG_RISE;
     p_SetCol(255, 255, 255, DEAD_BUG_ALPHA);
-    p_SetSize(0.5f * o[obj::facing], 0.5f);
-    p_DrawImg(SPRITES, o[obj::x], o[obj::y], std::trunc(FRAME_BUG + o[obj::animOffset]));
+    p_SetSize(0.5f * o[obj::FACING], 0.5f);
+    p_DrawImg(SLOT_SPRITES, o[obj::X], o[obj::Y], std::trunc(FRAME_BUG + o[obj::ANIM_OFFSET]));
     p_Alpha(1);
-    if (o[obj::y] < DEAD_BUG_GONE) o[obj::kind] = obj::kindFree;
+    if (o[obj::Y] < DEAD_BUG_GONE) o[obj::KIND] = obj::KIND_FREE;
 }
 
 void c_MyApp::p_BugStep(float* o) {
-    m_Vars[pv::bugsNow] += 1;
-    if (m_Vars[pv::clearTimer] > 0) o[obj::y] += CLEAR_FALL;
-    if (o[obj::goalX] > GOAL_WALKING) p_BugWalk(o);
-    if (vx_random_Rnd() * 10 < 2) o[obj::animOffset] = static_cast<float>(p_Rand(0, 5));
-    if (m_Vars[pv::clearTimer] < 1) {
+    m_Vars[pv::BUGS_NOW] += 1;
+    if (m_Vars[pv::CLEAR_TIMER] > 0) o[obj::Y] += CLEAR_FALL;
+    if (o[obj::GOAL_X] > GOAL_WALKING) p_BugWalk(o);
+    if (vx_random_Rnd() * 10 < 2) o[obj::ANIM_OFFSET] = static_cast<float>(p_Rand(0, 5));
+    if (m_Vars[pv::CLEAR_TIMER] < 1) {
         p_BugNudgeMirrors(o);
         p_BugMeetsPlayer(o);
     }
-    if (o[obj::goalX] < GOAL_PICKING) p_BugPickGoal(o);
+    if (o[obj::GOAL_X] < GOAL_PICKING) p_BugPickGoal(o);
     p_SetCol(255, 255, 255, 1);
-    p_SetSize(0.5f * o[obj::facing], 0.5f);
-    p_DrawImg(SPRITES, o[obj::x], o[obj::y], std::trunc(FRAME_BUG + o[obj::animOffset]));
+    p_SetSize(0.5f * o[obj::FACING], 0.5f);
+    p_DrawImg(SLOT_SPRITES, o[obj::X], o[obj::Y], std::trunc(FRAME_BUG + o[obj::ANIM_OFFSET]));
 }
 
 // 0.3 to 0.6 pixels per axis towards the goal; a draw is taken only for a move that is made.
 void c_MyApp::p_BugWalk(float* o) {
-    if (o[obj::x] > o[obj::goalX] + GOAL_NEAR) {
-        o[obj::facing] = -1;
-        o[obj::x] -= 0.3f * (vx_random_Rnd() + 1);
-    } else if (o[obj::x] < o[obj::goalX] - GOAL_NEAR) {
-        o[obj::facing] = 1;
-        o[obj::x] += 0.3f * (vx_random_Rnd() + 1);
+    if (o[obj::X] > o[obj::GOAL_X] + GOAL_NEAR) {
+        o[obj::FACING] = -1;
+        o[obj::X] -= 0.3f * (vx_random_Rnd() + 1);
+    } else if (o[obj::X] < o[obj::GOAL_X] - GOAL_NEAR) {
+        o[obj::FACING] = 1;
+        o[obj::X] += 0.3f * (vx_random_Rnd() + 1);
     }
-    if (o[obj::y] > o[obj::goalY] + GOAL_NEAR) {
-        o[obj::y] -= 0.3f * (vx_random_Rnd() + 1);
-    } else if (o[obj::y] < o[obj::goalY] - GOAL_NEAR) {
-        o[obj::y] += 0.3f * (vx_random_Rnd() + 1);
+    if (o[obj::Y] > o[obj::GOAL_Y] + GOAL_NEAR) {
+        o[obj::Y] -= 0.3f * (vx_random_Rnd() + 1);
+    } else if (o[obj::Y] < o[obj::GOAL_Y] - GOAL_NEAR) {
+        o[obj::Y] += 0.3f * (vx_random_Rnd() + 1);
     }
-    if (std::fabs(o[obj::x] - o[obj::goalX]) < GOAL_NEAR &&
-        std::fabs(o[obj::y] - o[obj::goalY]) < GOAL_NEAR)
-        o[obj::goalX] = GOAL_NONE;
+    if (std::fabs(o[obj::X] - o[obj::GOAL_X]) < GOAL_NEAR &&
+        std::fabs(o[obj::Y] - o[obj::GOAL_Y]) < GOAL_NEAR)
+        o[obj::GOAL_X] = GOAL_NONE;
 }
 
 void c_MyApp::p_BugNudgeMirrors(const float* o) {
-    const int count = static_cast<int>(m_Vars[pv::mirrorCount]);
+    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
         float* m = p_MirrorRec(k);
-        const float dx = m[rec::x] - o[obj::x];
-        const float dy = m[rec::y] - o[obj::y];
-        if (dx * dx + dy * dy < NUDGE_RANGE_SQ) m[rec::facing] += 12 * vx_random_Rnd() - 6;
+        const float dx = m[rec::X] - o[obj::X];
+        const float dy = m[rec::Y] - o[obj::Y];
+        if (dx * dx + dy * dy < NUDGE_RANGE_SQ) m[rec::FACING] += 12 * vx_random_Rnd() - 6;
     }
 }
 
 void c_MyApp::p_BugMeetsPlayer(float* o) {
-    const float dx = o[obj::x] - m_Vars[pv::playerX];
-    const float dy = o[obj::y] - m_Vars[pv::playerY];
+    const float dx = o[obj::X] - m_Vars[pv::PLAYER_X];
+    const float dy = o[obj::Y] - m_Vars[pv::PLAYER_Y];
     if (dx * dx + dy * dy < SQUASH_RANGE_SQ) p_KillBug(o, SQUASH_DEBRIS);
 }
 
 // About once a second a new goal: a random point, or seven times in ten a mirror's centre.
 void c_MyApp::p_BugPickGoal(float* o) {
     if (vx_random_Rnd() * 60 >= 1) return;
-    o[obj::goalX] = vx_random_Rnd() * (vx_Game_jscrw - 128) + 64;
-    o[obj::goalY] = vx_random_Rnd() * (vx_Game_jscrh - 128) + 64;
+    o[obj::GOAL_X] = vx_random_Rnd() * (vx_Game_jscrw - 128) + 64;
+    o[obj::GOAL_Y] = vx_random_Rnd() * (vx_Game_jscrh - 128) + 64;
     if (vx_random_Rnd() * 10 < 7) {
-        const float* m = p_MirrorRec(p_Rand(1, static_cast<int>(m_Vars[pv::mirrorCount])));
-        o[obj::goalX] = m[rec::x];
-        o[obj::goalY] = m[rec::y];
+        const float* m = p_MirrorRec(p_Rand(1, static_cast<int>(m_Vars[pv::MIRROR_COUNT])));
+        o[obj::GOAL_X] = m[rec::X];
+        o[obj::GOAL_Y] = m[rec::Y];
     }
 }
 
 // Squashed by the player or zapped by the beam: a dead bug, a sound, a point and debris.
 void c_MyApp::p_KillBug(float* o, int debris) {
-    o[obj::kind] = obj::kindDeadBug;
+    o[obj::KIND] = obj::KIND_DEAD_BUG;
     const float rate = 0.59999996f * vx_random_Rnd() + 0.7f;
-    p_PlaySFX(SND_SQUASH, rate, 1, 0);
+    p_PlaySFX(SOUND_BUG, rate, 1, 0);
     p_AddPoints(SCORE_BUG);
     for (int i = 0; i < debris; ++i) {
         const float speed = vx_random_Rnd() + 0.5f;
         const float angle = 360 * vx_random_Rnd();
         const int colour = static_cast<int>(std::floor(9.99f * vx_random_Rnd()));
-        p_ThrowParticle(o[obj::x], o[obj::y], 1, colour, angle, speed);
+        p_ThrowParticle(o[obj::X], o[obj::Y], 1, colour, angle, speed);
     }
 }
 
@@ -160,59 +155,59 @@ void c_MyApp::p_ZapBug(float* o) {
 }
 
 void c_MyApp::p_TargetStep(float* o) {
-    m_Vars[pv::targetsNow] += 1;
+    m_Vars[pv::TARGETS_NOW] += 1;
     p_SetSize(0.5f);
     p_SetRot(0);
     p_SetCol(255, 255, 255);
-    int e = static_cast<int>(o[obj::heat]);
+    int e = static_cast<int>(o[obj::HEAT]);
     if (e > BURST_HEAT) {
         p_BurstTarget(o);
         e = BURST_HEAT;
     }
     p_SetCol(static_cast<float>(255 - 2 * e), static_cast<float>(255 - e), 255);
-    p_DrawImg(SPRITES, o[obj::x], o[obj::y], std::trunc(FRAME_TARGET + o[obj::look]));
-    p_DrawImg(SPRITES, o[obj::x], o[obj::y],
+    p_DrawImg(SLOT_SPRITES, o[obj::X], o[obj::Y], std::trunc(FRAME_TARGET + o[obj::LOOK]));
+    p_DrawImg(SLOT_SPRITES, o[obj::X], o[obj::Y],
               static_cast<float>(std::min(FRAME_HEAT_LAST, FRAME_HEAT + e / 10)));
 }
 
 void c_MyApp::p_BurstTarget(float* o) {
-    o[obj::kind] = obj::kindFree;
+    o[obj::KIND] = obj::KIND_FREE;
     p_AddPoints(SCORE_TARGET);
     for (int j = 0; j < BURST_SPARKS; ++j) {
         const float speed = 2 * vx_random_Rnd() + 2;
         const int colour = static_cast<int>(std::floor(1.99f * vx_random_Rnd() + 5));
-        p_ThrowParticle(o[obj::x], o[obj::y], 1, colour, BURST_SPARK_ANGLE * j, speed);
+        p_ThrowParticle(o[obj::X], o[obj::Y], 1, colour, BURST_SPARK_ANGLE * j, speed);
     }
     const float rate = 0.6f * vx_random_Rnd() + 0.75f;
-    p_PlaySFX(SND_BURST, rate, 1, 0);
+    p_PlaySFX(SOUND_TARGET_BURST, rate, 1, 0);
 }
 
 // The hot beam heats a target by 2 to 4.5 and sometimes sizzles and throws a spark.
 void c_MyApp::p_HeatTarget(float* o) {
-    o[obj::heat] += 2.5f * vx_random_Rnd() + 2;
+    o[obj::HEAT] += 2.5f * vx_random_Rnd() + 2;
     if (vx_random_Rnd() * 10 >= 3) return;
     const float rate = 0.59999996f * vx_random_Rnd() + 0.7f;
-    p_PlaySFX(SND_SIZZLE, rate, 1, 0);
+    p_PlaySFX(SOUND_TARGET_HEAT, rate, 1, 0);
     const float speed = 2 * vx_random_Rnd() + 2;
     const float angle = 360 * vx_random_Rnd();
     const int colour = static_cast<int>(std::floor(1.99f * vx_random_Rnd() + 5));
-    p_ThrowParticle(o[obj::x], o[obj::y], 1, colour, angle, speed);
+    p_ThrowParticle(o[obj::X], o[obj::Y], 1, colour, angle, speed);
 }
 
 // [SECTION] Spawning
 
 int c_MyApp::p_BugLimit() const {
-    if (m_Difficulty == 1 && m_Vars[pv::level] < EASY_FIRST_BUG_LEVEL) return 0;
+    if (m_Difficulty == 1 && m_Vars[pv::LEVEL] < EASY_FIRST_BUG_LEVEL) return 0;
     if (m_Difficulty == 3) return BUG_LIMIT_HARD;
     return BUG_LIMIT;
 }
 
 void c_MyApp::p_SpawnBug(int freeRecord) {
-    if (freeRecord < 0 || m_Vars[pv::bugsLast] >= p_BugLimit()) return;
+    if (freeRecord < 0 || m_Vars[pv::BUGS_LAST] >= p_BugLimit()) return;
     if (vx_random_Rnd() * 100 >= SPAWN_CHANCE) return;
     float* o = p_ObjRec(freeRecord);
-    o[obj::kind] = obj::kindBug;
-    o[obj::facing] = 1;
+    o[obj::KIND] = obj::KIND_BUG;
+    o[obj::FACING] = 1;
     const int w = static_cast<int>(vx_Game_jscrw);
     const int h = static_cast<int>(vx_Game_jscrh);
     int x = 0;
@@ -222,6 +217,6 @@ void c_MyApp::p_SpawnBug(int freeRecord) {
         y = p_Rand(-SPAWN_RANGE, h + SPAWN_RANGE);
     } while (!(x < -SPAWN_OUTSIDE || x > w + SPAWN_OUTSIDE || y < -SPAWN_OUTSIDE ||
                y > h + SPAWN_OUTSIDE));
-    o[obj::x] = static_cast<float>(x);
-    o[obj::y] = static_cast<float>(y);
+    o[obj::X] = static_cast<float>(x);
+    o[obj::Y] = static_cast<float>(y);
 }

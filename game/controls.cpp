@@ -19,7 +19,6 @@ constexpr float MARKER_INSET = 64;       // debug marker: centre this far from t
 constexpr float MARKER_REACH = 52;       // inner dot offset at full deflection
 constexpr float MARKER_OUTER = 12;       // radii
 constexpr float MARKER_INNER = 8;
-constexpr int PAUSE_ICON_IMAGE = 97;
 constexpr float TOUCH_ROW_X = 84;  // the options box's rows
 constexpr float TOUCH_ROW_H = 24;
 
@@ -202,7 +201,7 @@ int c_MyApp::p_Button(float image, float x, float y, float frame) {
 }
 
 int c_MyApp::p_Button(float x, float y, float frame) {
-    return p_Button(PAUSE_ICON_IMAGE, x, y, frame);
+    return p_Button(SLOT_ICONS, x, y, frame);
 }
 
 int c_MyApp::p_Button0(float image, float x, float y, float frame) {

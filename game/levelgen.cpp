@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int NO_ARG = -3717;  // p_CLS2D red argument: keep the background
-
 // Chain generation.
 constexpr float LEG_MIN = 64;  // legs after the first: 64..400 pixels
 constexpr float LEG_SPREAD = 336;
@@ -102,7 +100,7 @@ int c_MyApp::p_LoadGame() {
     p_ResetObj();
     p_ResetGrid();
     p_ResetStars(100);
-    p_ResetParticles(part::defaultCount);
+    p_ResetParticles(part::DEFAULT_COUNT);
     p_ResetPlayers();
     m_Paused = 0;
     m_Score = 0;
@@ -113,7 +111,7 @@ int c_MyApp::p_LoadGame() {
     // (and draw a random rate) in the first update, and the game would not replay the same.
     m_LitCount = 0;
     m_LitCountBefore = 0;
-    m_Vars[pv::level] = 0;
+    m_Vars[pv::LEVEL] = 0;
     p_Lev_Start();
     return 0;
 }
@@ -121,38 +119,38 @@ int c_MyApp::p_LoadGame() {
 int c_MyApp::p_Lev_Start() {
     p_FitNewLevel();
     m_LevelTitle = p_GetTit();
-    m_Vars[pv::nextBeep] = 300;
+    m_Vars[pv::NEXT_BEEP] = 300;
     p_Lev_Look();
     p_ResetStars(-1);
-    m_Vars[pv::level] += 1;
-    const float e = m_Vars[pv::level] + 3;
+    m_Vars[pv::LEVEL] += 1;
+    const float e = m_Vars[pv::LEVEL] + 3;
     float spread = -3.01f;
     if (e >= 9) {
         spread = 4.99f;
     } else if (e >= 0) {
         spread = e - 3.01f;
     }
-    m_Vars[pv::mirrorCount] = std::floor(vx_random_Rnd() * spread + 4);
+    m_Vars[pv::MIRROR_COUNT] = std::floor(vx_random_Rnd() * spread + 4);
     p_Lev_Source(static_cast<int>(std::floor(vx_random_Rnd() * 3.99f)));
-    m_Vars[pv::placingMirror] = 1;
-    m_Vars[pv::building] = 1;
+    m_Vars[pv::PLACING_MIRROR] = 1;
+    m_Vars[pv::BUILDING] = 1;
     // The new chain starts on a clear grid: the last level's legs and targets are gone. (Left
     // in place they pile up level after level until no cell can take a target.)
     p_ResetGridB();
-    m_Vars[pv::gridClearedFor] = 1;
+    m_Vars[pv::GRID_CLEARED_FOR] = 1;
     return 0;
 }
 
 // Caption and backdrop patterns and the two level colours (five draws).
 void c_MyApp::p_Lev_Look() {
-    m_Vars[pv::captionFrame] = std::floor(vx_random_Rnd() * 3.99f);
-    m_Vars[pv::captionAngle] = 90 * std::floor(vx_random_Rnd() * 3.99f);
-    m_Vars[pv::backdropFrame] = std::floor(vx_random_Rnd() * 3.99f);
-    m_Vars[pv::backdropAngle] = 45 * std::floor(vx_random_Rnd() * 8.99f);
+    m_Vars[pv::CAPTION_FRAME] = std::floor(vx_random_Rnd() * 3.99f);
+    m_Vars[pv::CAPTION_ANGLE] = 90 * std::floor(vx_random_Rnd() * 3.99f);
+    m_Vars[pv::BACKDROP_FRAME] = std::floor(vx_random_Rnd() * 3.99f);
+    m_Vars[pv::BACKDROP_ANGLE] = 45 * std::floor(vx_random_Rnd() * 8.99f);
     const float hue = std::floor(vx_random_Rnd() * 360.99f);
-    const int channels[3][2] = {{pv::captionRed, pv::backgroundRed},
-                                {pv::captionGreen, pv::backgroundGreen},
-                                {pv::captionBlue, pv::backgroundBlue}};
+    const int channels[3][2] = {{pv::CAPTION_RED, pv::BACKGROUND_RED},
+                                {pv::CAPTION_GREEN, pv::BACKGROUND_GREEN},
+                                {pv::CAPTION_BLUE, pv::BACKGROUND_BLUE}};
     for (int c = 0; c < 3; ++c) {
         const float shift = 120.0f * c;
         m_Vars[channels[c][0]] = static_cast<float>(75 + 25 * vx_math_SinDeg(hue + shift));
@@ -168,17 +166,17 @@ void c_MyApp::p_Lev_Source(int side) {
     const float xs[4] = {-128, w / 2, w + 128, w / 2};
     const float ys[4] = {h / 2, -128, h / 2, h + 128};
     const float dirs[4] = {90, 180, -90, 0};
-    m_Vars[recIndex(0, rec::x)] = xs[side];
-    m_Vars[recIndex(0, rec::y)] = ys[side];
-    m_Vars[recIndex(0, rec::exitDir)] = dirs[side];
-    m_Vars[recIndex(0, rec::facing)] = dirs[side];
+    m_Vars[recIndex(0, rec::X)] = xs[side];
+    m_Vars[recIndex(0, rec::Y)] = ys[side];
+    m_Vars[recIndex(0, rec::EXIT_DIR)] = dirs[side];
+    m_Vars[recIndex(0, rec::FACING)] = dirs[side];
     p_Lev_CursorToSource();
 }
 
 void c_MyApp::p_Lev_CursorToSource() {
-    m_GenX = m_Vars[recIndex(0, rec::x)];
-    m_GenY = m_Vars[recIndex(0, rec::y)];
-    m_GenDir = m_Vars[recIndex(0, rec::exitDir)];
+    m_GenX = m_Vars[recIndex(0, rec::X)];
+    m_GenY = m_Vars[recIndex(0, rec::Y)];
+    m_GenDir = m_Vars[recIndex(0, rec::EXIT_DIR)];
     m_GenCellX = static_cast<int>(m_GenX / ENTRY_CELL);
     m_GenCellY = static_cast<int>(m_GenY / ENTRY_CELL);
 }
@@ -186,11 +184,11 @@ void c_MyApp::p_Lev_CursorToSource() {
 // [SECTION] Mirror placement
 
 int c_MyApp::p_Lev_Mirrors() {
-    p_CLS2D(NO_ARG, 0, 0, 0);
-    m_Vars[pv::captionT] = 0;
+    p_CLS2D(OPT_ARG, 0, 0, 0);
+    m_Vars[pv::CAPTION_T] = 0;
     p_Caption();
 
-    const int n = static_cast<int>(m_Vars[pv::placingMirror]);
+    const int n = static_cast<int>(m_Vars[pv::PLACING_MIRROR]);
     m_GenSeed = vx_random_Seed;
     int attempts = 0;
     bool gaveUp = false;
@@ -216,11 +214,11 @@ int c_MyApp::p_Lev_Mirrors() {
 
     if (gaveUp) {
         p_Lev_CursorToSource();
-        m_Vars[pv::placingMirror] = 1;
+        m_Vars[pv::PLACING_MIRROR] = 1;
     } else {
-        m_Vars[pv::placingMirror] = static_cast<float>(n + 1);
+        m_Vars[pv::PLACING_MIRROR] = static_cast<float>(n + 1);
     }
-    if (m_Vars[pv::placingMirror] > m_Vars[pv::mirrorCount]) p_Lev_Final();
+    if (m_Vars[pv::PLACING_MIRROR] > m_Vars[pv::MIRROR_COUNT]) p_Lev_Final();
     return 0;
 }
 
@@ -230,15 +228,15 @@ float c_MyApp::p_Lev_LegLength(int n) {
     float length = p_GenRnd() * LEG_SPREAD + LEG_MIN;
     if (n == 1) {
         length = p_GenRnd() * (vx_Game_jscrw + vx_Game_jscrh);
-        if (m_Vars[pv::gridClearedFor] != 1) p_ResetGridB();
-        m_Vars[pv::gridClearedFor] = 1;
+        if (m_Vars[pv::GRID_CLEARED_FOR] != 1) p_ResetGridB();
+        m_Vars[pv::GRID_CLEARED_FOR] = 1;
         return length;
     }
-    m_Vars[pv::gridClearedFor] = static_cast<float>(n);
+    m_Vars[pv::GRID_CLEARED_FOR] = static_cast<float>(n);
     if (p_GenRnd() * REAIM_CHANCE < 1) {
         const float c = std::floor(p_GenRnd() * 6.99f - 3);
-        m_GenDir = 10 * c + m_Vars[recIndex(n, rec::facing)];
-        m_Vars[recIndex(n - 1, rec::exitDir)] = m_GenDir;
+        m_GenDir = 10 * c + m_Vars[recIndex(n, rec::FACING)];
+        m_Vars[recIndex(n - 1, rec::EXIT_DIR)] = m_GenDir;
     }
     return length;
 }
@@ -265,7 +263,7 @@ bool c_MyApp::p_Lev_Acceptable(int n, float px, float py, float length) {
 bool c_MyApp::p_Lev_NearMirror(int n, float x, float y, float gap) {
     for (int j = 1; j < n; ++j) {
         const float* m = p_MirrorRec(j);
-        if (std::fabs(x - m[rec::x]) < gap && std::fabs(y - m[rec::y]) < gap) return true;
+        if (std::fabs(x - m[rec::X]) < gap && std::fabs(y - m[rec::Y]) < gap) return true;
     }
     return false;
 }
@@ -307,15 +305,15 @@ float c_MyApp::p_GenRnd() {
 // Mirror n goes to P; the beam leaves it turned by 180 + 10c degrees, |c| from 3 to 8.
 void c_MyApp::p_Lev_StoreMirror(int n, float px, float py) {
     float* m = p_MirrorRec(n);
-    m[rec::x] = px;
-    m[rec::y] = py;
+    m[rec::X] = px;
+    m[rec::Y] = py;
     float c = 0;
     do {
         c = std::floor(p_GenRnd() * 16.99f - 8);
     } while (std::fabs(c) < 3);
     const float dir = m_GenDir + 180 + 10 * c;
-    m[rec::exitDir] = dir;
-    m[rec::facing] = dir;
+    m[rec::EXIT_DIR] = dir;
+    m[rec::FACING] = dir;
     m_GenDir = dir;
     m_GenX = px;
     m_GenY = py;
@@ -331,24 +329,24 @@ int c_MyApp::p_ResetGridB() {
 // [SECTION] Finishing: scramble, targets, player
 
 int c_MyApp::p_Lev_Final() {
-    m_Vars[pv::building] = 0;
-    const int count = static_cast<int>(m_Vars[pv::mirrorCount]);
+    m_Vars[pv::BUILDING] = 0;
+    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
         const float q = std::floor(vx_random_Rnd() * 90.990005f - 45);
-        m_Vars[recIndex(k, rec::facing)] = p_SolvedFacing(k) + 5 * q;
+        m_Vars[recIndex(k, rec::FACING)] = p_SolvedFacing(k) + 5 * q;
     }
     p_Lev_Targets();
     p_Lev_PlacePlayer();
-    m_Vars[pv::targetsNow] = 1;
-    m_Vars[pv::targetsLast] = 1;
-    m_Vars[pv::clearTimer] = 0;
+    m_Vars[pv::TARGETS_NOW] = 1;
+    m_Vars[pv::TARGETS_LAST] = 1;
+    m_Vars[pv::CLEAR_TIMER] = 0;
     return 0;
 }
 
 // The facing that turns the beam arriving along record k - 1's exit direction into record k's.
 float c_MyApp::p_SolvedFacing(int k) {
-    const float out = m_Vars[recIndex(k, rec::exitDir)];
-    const float in = m_Vars[recIndex(k - 1, rec::exitDir)];
+    const float out = m_Vars[recIndex(k, rec::EXIT_DIR)];
+    const float in = m_Vars[recIndex(k - 1, rec::EXIT_DIR)];
     const float x = std::fmod(out + 3780, 360.0f);
     const float y = std::fmod(in + 3600, 360.0f);
     const int t = m_WhichWayDoIGo(x, y, 0, 359);
@@ -357,12 +355,12 @@ float c_MyApp::p_SolvedFacing(int k) {
 
 void c_MyApp::p_Lev_Targets() {
     const int last =
-        std::min(static_cast<int>(m_Difficulty * m_Vars[pv::level] + 5), MAX_TARGET_INDEX);
+        std::min(static_cast<int>(m_Difficulty * m_Vars[pv::LEVEL] + 5), MAX_TARGET_INDEX);
     for (int i = 0; i <= last; ++i) {
         float* o = p_ObjRec(i);
-        o[obj::kind] = obj::kindTarget;
-        o[obj::heat] = 0;
-        o[obj::look] = std::floor(vx_random_Rnd() * 6.99f);
+        o[obj::KIND] = obj::KIND_TARGET;
+        o[obj::HEAT] = 0;
+        o[obj::LOOK] = std::floor(vx_random_Rnd() * 6.99f);
         p_Lev_PlaceTarget(o);
     }
 }
@@ -373,8 +371,8 @@ void c_MyApp::p_Lev_Targets() {
 void c_MyApp::p_Lev_PlaceTarget(float* o) {
     const float w = vx_Game_jscrw;
     const float h = vx_Game_jscrh;
-    const float x1 = m_Vars[recIndex(1, rec::x)];
-    const float y1 = m_Vars[recIndex(1, rec::y)];
+    const float x1 = m_Vars[recIndex(1, rec::X)];
+    const float y1 = m_Vars[recIndex(1, rec::Y)];
     int gx = 0;
     int gy = 0;
     for (int draws = 0; draws < TARGET_MAX_DRAWS; ++draws) {
@@ -384,8 +382,8 @@ void c_MyApp::p_Lev_PlaceTarget(float* o) {
         if (!nearMirror1 && !p_Lev_AreaTaken(gx, gy)) break;
     }
     m_Grid[gridIndex(gx, gy)] = 1;
-    o[obj::x] = CELL * gx;
-    o[obj::y] = CELL * gy;
+    o[obj::X] = CELL * gx;
+    o[obj::Y] = CELL * gy;
 }
 
 // True when any of the 5 x 5 cells centred on (gx, gy) is taken.
@@ -401,17 +399,17 @@ bool c_MyApp::p_Lev_AreaTaken(int gx, int gy) {
 // The player starts at the bottom centre, stepped left until no mirror is close.
 void c_MyApp::p_Lev_PlacePlayer() {
     const float h = vx_Game_jscrh;
-    m_Vars[pv::playerX] = vx_Game_jscrw / 2;
-    m_Vars[pv::playerY] = h - PLAYER_BOTTOM;
-    const int count = static_cast<int>(m_Vars[pv::mirrorCount]);
+    m_Vars[pv::PLAYER_X] = vx_Game_jscrw / 2;
+    m_Vars[pv::PLAYER_Y] = h - PLAYER_BOTTOM;
+    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     bool moved = true;
     while (moved) {
         moved = false;
         for (int k = 1; k <= count; ++k) {
             const float* m = p_MirrorRec(k);
-            if (std::fabs(m_Vars[pv::playerX] - m[rec::x]) < PLAYER_MIRROR_GAP &&
-                std::fabs((h - PLAYER_BOTTOM) - m[rec::y]) < PLAYER_MIRROR_GAP) {
-                m_Vars[pv::playerX] -= PLAYER_STEP_LEFT;
+            if (std::fabs(m_Vars[pv::PLAYER_X] - m[rec::X]) < PLAYER_MIRROR_GAP &&
+                std::fabs((h - PLAYER_BOTTOM) - m[rec::Y]) < PLAYER_MIRROR_GAP) {
+                m_Vars[pv::PLAYER_X] -= PLAYER_STEP_LEFT;
                 moved = true;
             }
         }
@@ -435,7 +433,7 @@ int c_MyApp::m_WhichWayDoIGo(float from, float to, int low, int high) {
 }
 
 String c_MyApp::p_GetTit() {
-    const int index = static_cast<int>(std::fmod(3 * m_Vars[pv::level] + 7 * m_Difficulty, 40.0f));
+    const int index = static_cast<int>(std::fmod(3 * m_Vars[pv::LEVEL] + 7 * m_Difficulty, 40.0f));
     if (index < 0 || index >= TITLE_COUNT) return String(TITLES[TITLE_COUNT - 1]);
     return String(TITLES[index]);
 }
@@ -448,17 +446,17 @@ float c_MyApp::p_LevelTime() const {
 
 int c_MyApp::p_Caption() {
     const float w = vx_Game_jscrw;
-    const float t = m_Vars[pv::captionT];
+    const float t = m_Vars[pv::CAPTION_T];
     const float offset = std::max(t * t - 120, 0.0f);
     if (offset > 2 * w) {
-        if (m_Vars[pv::tuneCue] == 1) p_PlayTune("Breaded", 1);
-        m_Vars[pv::tuneCue] = 0;
+        if (m_Vars[pv::TUNE_CUE] == 1) p_PlayTune("Breaded", 1);
+        m_Vars[pv::TUNE_CUE] = 0;
         return 0;
     }
-    m_Vars[pv::tuneCue] = 1;
-    if (m_RunOver == 0) m_Vars[pv::timeLeft] = p_LevelTime();  // a finished run's clock stays out
+    m_Vars[pv::TUNE_CUE] = 1;
+    if (m_RunOver == 0) m_Vars[pv::TIME_LEFT] = p_LevelTime();  // a finished run's clock stays out
     p_DrawCaption(offset);
-    m_Vars[pv::captionT] -= 0.25f;
+    m_Vars[pv::CAPTION_T] -= 0.25f;
     return 0;
 }
 
@@ -466,18 +464,18 @@ void c_MyApp::p_DrawCaption(float offset) {
     const float w = vx_Game_jscrw;
     const float h = vx_Game_jscrh;
     const float cx = w / 2 - offset;
-    p_SetCol(m_Vars[pv::captionRed], m_Vars[pv::captionGreen], m_Vars[pv::captionBlue]);
+    p_SetCol(m_Vars[pv::CAPTION_RED], m_Vars[pv::CAPTION_GREEN], m_Vars[pv::CAPTION_BLUE]);
     p_Rect(-offset - 32, -32, w + 64, h + 64);
     p_SetCol(255, 255, 255, 0.05f);
     p_SetSize(2.8f);
-    p_SetRot(m_Vars[pv::captionAngle]);
-    p_DrawImg(99, cx, h / 2, m_Vars[pv::captionFrame]);
+    p_SetRot(m_Vars[pv::CAPTION_ANGLE]);
+    p_DrawImg(SLOT_BACKDROP, cx, h / 2, m_Vars[pv::CAPTION_FRAME]);
     p_SetRot(0);
     p_Alpha(1);
     drawBlend = 1;
     p_SetSize(4);
     p_Text(cx, h / 2 - 36, "LEVEL", 1, 1, 0);
-    p_Text(cx, h / 2, String(static_cast<int>(m_Vars[pv::level])), 1, 1, 0);
+    p_Text(cx, h / 2, String(static_cast<int>(m_Vars[pv::LEVEL])), 1, 1, 0);
     p_SetSize(2);
     p_Text(cx, h / 2 + 36, m_LevelTitle, 1, 1, 0);
 }

@@ -12,8 +12,6 @@ namespace {
 constexpr float PANEL_BASE_WIDTH = 140;
 constexpr int SCORE_LIST_MAX_LINES = 10;
 constexpr int SCORE_COLUMN_WIDTH = 11;
-constexpr int FONT_METRIC_STRIDE = 3;  // fontMetrics: [3k] advance, [3k+1] height, [3k+2] frames
-constexpr int FONT_METRIC_HEIGHT = 1;
 constexpr float WHEEL_STEP_ANGLE = 32;  // degrees between wheel items
 constexpr float WHEEL_BASE_RADIUS = 116;
 constexpr float KEY_REPEAT_FIRST_DELAY = 30;
@@ -62,7 +60,7 @@ void DrawTitle(c_MyApp& app) {
     app.p_ResetDraw();
     app.p_SetSize(4);
     app.p_Alpha(0.1f);
-    app.p_DrawImg(c_MyApp::SLOT_MENU_BACKDROP, w / 2, h / 2 + 16 * app.m_MenuIntro, 0);
+    app.p_DrawImg(c_MyApp::SLOT_BACKDROP, w / 2, h / 2 + 16 * app.m_MenuIntro, 0);
     app.p_SetSize(1.5f);
     app.p_Alpha(1);
     app.p_DrawImg(c_MyApp::SLOT_TITLE_LOGO, (w - app.m_PanelWidth) * 0.45f,
@@ -84,7 +82,7 @@ void DrawSidePanel(c_MyApp& app) {
 }
 
 int FontCellHeight(c_MyApp& app) {
-    return app.fontMetrics[FONT_METRIC_STRIDE * app.currentFont + FONT_METRIC_HEIGHT];
+    return app.p_FontMetric(app.currentFont, c_MyApp::FONT_METRIC_HEIGHT);
 }
 
 // Lines per score list: as many as fit between the list top and the screen's middle, 1..10.

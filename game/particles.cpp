@@ -9,11 +9,9 @@
 
 namespace {
 
-constexpr int PARTICLE_IMAGE = 96;   // image slot of the 8 x 8 particle sheet
 constexpr float LIFE_STEP = 0.01f;   // life lost per update
 constexpr float BG_EASE = 0.125f;    // share of the gap to the target closed per p_DoBG call
 constexpr int BG_KEEP_BELOW = -122;  // channel arguments below this keep the current target
-constexpr float BG_FULL_ALPHA = -123;
 constexpr int CLOCK_SEED_MARKER = -37171650;  // p_SeedRnd: seed from the clock instead
 
 }  // namespace
@@ -22,19 +20,19 @@ constexpr int CLOCK_SEED_MARKER = -37171650;  // p_SeedRnd: seed from the clock 
 
 int c_MyApp::p_ThrowParticle(float x, float y, int kind, int colour, float angle, float speed) {
     int slot = m_ParticleCount;
-    while (slot >= 0 && p_PartRec(slot)[part::kind] != 0) --slot;
+    while (slot >= 0 && p_PartRec(slot)[part::KIND] != part::KIND_FREE) --slot;
     if (slot < 0) return 0;
     float* p = p_PartRec(slot);
-    p[part::kind] = static_cast<float>(kind);
-    p[part::x] = x;
-    p[part::y] = y;
-    p[part::vx] = static_cast<float>(speed * vx_math_SinDeg(angle));
-    p[part::vy] = static_cast<float>(-speed * vx_math_CosDeg(angle));
-    p[part::rotation] = 360 * vx_random_Rnd();
-    p[part::spin] = 16 * vx_random_Rnd() - 8;
-    p[part::life] = 0.59999996f * vx_random_Rnd() + 0.7f;
-    p[part::frame] = std::floor(255.99f * vx_random_Rnd());
-    p[part::colour] = static_cast<float>(colour);
+    p[part::KIND] = static_cast<float>(kind);
+    p[part::X] = x;
+    p[part::Y] = y;
+    p[part::VX] = static_cast<float>(speed * vx_math_SinDeg(angle));
+    p[part::VY] = static_cast<float>(-speed * vx_math_CosDeg(angle));
+    p[part::ROTATION] = 360 * vx_random_Rnd();
+    p[part::SPIN] = 16 * vx_random_Rnd() - 8;
+    p[part::LIFE] = 0.59999996f * vx_random_Rnd() + 0.7f;
+    p[part::FRAME] = std::floor(255.99f * vx_random_Rnd());
+    p[part::COLOUR] = static_cast<float>(colour);
     return 0;
 }
 
@@ -42,7 +40,7 @@ int c_MyApp::p_DoParticles(float scale) {
     p_ResetDraw();
     for (int i = 0; i <= m_ParticleCount; ++i) {
         float* p = p_PartRec(i);
-        if (p[part::kind] > 0) p_StepParticle(p, scale);
+        if (p[part::KIND] > 0) p_StepParticle(p, scale);
     }
     p_ResetDraw();
     return 0;
@@ -50,16 +48,16 @@ int c_MyApp::p_DoParticles(float scale) {
 
 // Moves, records and ages one live particle.
 void c_MyApp::p_StepParticle(float* p, float scale) {
-    p[part::x] += p[part::vx];
-    p[part::y] += p[part::vy];
-    p[part::rotation] += p[part::spin];
-    p_SetRot(p[part::rotation]);
-    p_Alpha(std::min(p[part::life], 1.0f));
+    p[part::X] += p[part::VX];
+    p[part::Y] += p[part::VY];
+    p[part::ROTATION] += p[part::SPIN];
+    p_SetRot(p[part::ROTATION]);
+    p_Alpha(std::min(p[part::LIFE], 1.0f));
     p_SetSize(scale, scale);
-    p_Ink(static_cast<int>(p[part::colour]), 1);
-    p_DrawImg(PARTICLE_IMAGE, p[part::x], p[part::y], p[part::frame]);
-    p[part::life] -= LIFE_STEP;
-    if (p[part::life] < 0) p[part::kind] = 0;
+    p_Ink(static_cast<int>(p[part::COLOUR]), 1);
+    p_DrawImg(SLOT_PARTICLES, p[part::X], p[part::Y], p[part::FRAME]);
+    p[part::LIFE] -= LIFE_STEP;
+    if (p[part::LIFE] < 0) p[part::KIND] = part::KIND_FREE;
 }
 
 // [SECTION] Gliding background
@@ -74,7 +72,7 @@ int c_MyApp::p_DoBG(int red, int green, int blue, float alpha) {
     bgRed = bgEasedRed;
     bgGreen = bgEasedGreen;
     bgBlue = bgEasedBlue;
-    bgAlpha = alpha == BG_FULL_ALPHA ? 1.0f : std::min(std::max(alpha, 0.0f), 1.0f);
+    bgAlpha = alpha == BG_OPAQUE ? 1.0f : std::min(std::max(alpha, 0.0f), 1.0f);
     p_ResetDraw();
     drawCount = 0;
     return 0;

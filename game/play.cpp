@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int SPRITES = 1;    // image slot of the mirror, player, bug and target sprites
-constexpr int BACKDROP = 99;  // image slot of the backdrop patterns
-constexpr float FULL_ALPHA = -123;
-
 // The beam.
 constexpr float BEAM_STEP = 6;   // pixels per step
 constexpr int BEAM_STOP = 1000;  // m_BeamSteps value that ends the trace
@@ -48,32 +44,29 @@ constexpr int FRAME_WALK = 14;
 constexpr int FRAME_TURN_EXTRA = 7;  // walk frame + 7: turning a mirror
 constexpr int FRAME_CELEBRATE = 28;
 constexpr int CELEBRATE_MS = 250;
-constexpr int ACTION_FIRE = 10;
-
-constexpr int SND_TURN = 3;
 
 // The bugs and targets of one trace sorted by x. Objects do not move while the beam is traced,
 // so each beam step examines only the records within reach of its x instead of all 51.
 constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;  // x distance searched (one unit of slack)
 struct ObjectsByX {
     int count = 0;
-    float x[obj::lastRecord + 1];
-    int record[obj::lastRecord + 1];
+    float x[obj::LAST_RECORD + 1];
+    int record[obj::LAST_RECORD + 1];
 };
 ObjectsByX beamObjects;
-static_assert(obj::lastRecord < 64, "a beam step keeps the records it meets in 64 bits");
+static_assert(obj::LAST_RECORD < 64, "a beam step keeps the records it meets in 64 bits");
 
 void IndexBeamObjects(const float* objects) {
     beamObjects.count = 0;
-    for (int i = 0; i <= obj::lastRecord; ++i) {
-        const float* o = objects + i * obj::stride;
-        if (o[obj::kind] != obj::kindBug && o[obj::kind] != obj::kindTarget) continue;
+    for (int i = 0; i <= obj::LAST_RECORD; ++i) {
+        const float* o = objects + i * obj::STRIDE;
+        if (o[obj::KIND] != obj::KIND_BUG && o[obj::KIND] != obj::KIND_TARGET) continue;
         int at = beamObjects.count++;
-        for (; at > 0 && beamObjects.x[at - 1] > o[obj::x]; --at) {
+        for (; at > 0 && beamObjects.x[at - 1] > o[obj::X]; --at) {
             beamObjects.x[at] = beamObjects.x[at - 1];
             beamObjects.record[at] = beamObjects.record[at - 1];
         }
-        beamObjects.x[at] = o[obj::x];
+        beamObjects.x[at] = o[obj::X];
         beamObjects.record[at] = i;
     }
 }
@@ -98,35 +91,36 @@ int c_MyApp::p_Game() {
 }
 
 void c_MyApp::p_Play_Backdrop() {
-    p_DoBG(static_cast<int>(m_Vars[pv::backgroundRed]),
-           static_cast<int>(m_Vars[pv::backgroundGreen]),
-           static_cast<int>(m_Vars[pv::backgroundBlue]), FULL_ALPHA);
+    p_DoBG(static_cast<int>(m_Vars[pv::BACKGROUND_RED]),
+           static_cast<int>(m_Vars[pv::BACKGROUND_GREEN]),
+           static_cast<int>(m_Vars[pv::BACKGROUND_BLUE]), BG_OPAQUE);
     p_SetCol(255, 255, 255, 0.05f);
     p_SetSize(4);
-    p_SetRot(m_Vars[pv::backdropAngle]);
-    p_DrawImg(BACKDROP, vx_Game_jscrw / 2, vx_Game_jscrh / 2, m_Vars[pv::backdropFrame]);
+    p_SetRot(m_Vars[pv::BACKDROP_ANGLE]);
+    p_DrawImg(SLOT_BACKDROP, vx_Game_jscrw / 2, vx_Game_jscrh / 2, m_Vars[pv::BACKDROP_FRAME]);
     p_ResetDraw();
 }
 
 // allLit becomes 1 when every mirror was lit by the previous update's beam; the lit flags are
 // then cleared for this update's trace.
 void c_MyApp::p_Play_LitBookkeeping() {
-    m_Vars[pv::pulsePhase] = std::fmod(m_Vars[pv::pulsePhase] + 1, static_cast<float>(PULSE_EVERY));
-    m_Vars[pv::allLitBefore] = m_Vars[pv::allLit];
-    m_Vars[pv::allLit] = 1;
-    const int count = static_cast<int>(m_Vars[pv::mirrorCount]);
+    m_Vars[pv::PULSE_PHASE] =
+        std::fmod(m_Vars[pv::PULSE_PHASE] + 1, static_cast<float>(PULSE_EVERY));
+    m_Vars[pv::ALL_LIT_BEFORE] = m_Vars[pv::ALL_LIT];
+    m_Vars[pv::ALL_LIT] = 1;
+    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
         float* m = p_MirrorRec(k);
-        if (m[rec::lit] == 0) m_Vars[pv::allLit] = 0;
-        m[rec::lit] = 0;
+        if (m[rec::LIT] == 0) m_Vars[pv::ALL_LIT] = 0;
+        m[rec::LIT] = 0;
     }
 }
 
 void c_MyApp::p_Play_Counts() {
-    m_Vars[pv::bugsLast] = m_Vars[pv::bugsNow];
-    m_Vars[pv::bugsNow] = 0;
-    m_Vars[pv::targetsLast] = m_Vars[pv::targetsNow];
-    m_Vars[pv::targetsNow] = 0;
+    m_Vars[pv::BUGS_LAST] = m_Vars[pv::BUGS_NOW];
+    m_Vars[pv::BUGS_NOW] = 0;
+    m_Vars[pv::TARGETS_LAST] = m_Vars[pv::TARGETS_NOW];
+    m_Vars[pv::TARGETS_NOW] = 0;
     m_LitCountBefore = m_LitCount;
     m_LitCount = 0;
     p_ResetDraw();
@@ -137,14 +131,14 @@ void c_MyApp::p_Play_Counts() {
 BeamCursor c_MyApp::p_BeamSetup() {
     const float* source = p_MirrorRec(0);
     BeamCursor b;
-    b.x = source[rec::x];
-    b.y = source[rec::y];
+    b.x = source[rec::X];
+    b.y = source[rec::Y];
     b.startX = b.x;
     b.startY = b.y;
-    b.dir = source[rec::exitDir];
+    b.dir = source[rec::EXIT_DIR];
     p_BeamAim(b);
     m_LastStruck = 0;
-    const int* rgb = m_Vars[pv::allLit] == 1 ? BEAM_HOT : BEAM_COOL;
+    const int* rgb = m_Vars[pv::ALL_LIT] == 1 ? BEAM_HOT : BEAM_COOL;
     for (int c = 0; c < 3; ++c) m_BeamRGB[c] = rgb[c];
     return b;
 }
@@ -176,7 +170,7 @@ int c_MyApp::p_TraceBeam(BeamCursor& b) {
 
 // Every tenth step of the hot beam gets a green dot; the dots run along it update by update.
 void c_MyApp::p_BeamPulse(const BeamCursor& b) {
-    if (m_Vars[pv::allLit] != 1 || m_Vars[pv::pulsePhase] != m_BeamSteps % PULSE_EVERY) return;
+    if (m_Vars[pv::ALL_LIT] != 1 || m_Vars[pv::PULSE_PHASE] != m_BeamSteps % PULSE_EVERY) return;
     p_SetCol(100, 255, 100, BEAM_ALPHA);
     p_Rect(b.x - 3, b.y - 3, 7, 7);
 }
@@ -190,17 +184,17 @@ void c_MyApp::p_BeamObjects(BeamCursor& b) {
          x != end && *x <= b.x + OBJECT_WINDOW; ++x) {
         const int i = beamObjects.record[x - begin];
         const float* o = p_ObjRec(i);
-        if (std::fabs(b.x - o[obj::x]) < OBJECT_HIT && std::fabs(b.y - o[obj::y]) < OBJECT_HIT)
+        if (std::fabs(b.x - o[obj::X]) < OBJECT_HIT && std::fabs(b.y - o[obj::Y]) < OBJECT_HIT)
             met |= uint64_t{1} << i;
     }
     for (int i = 0; met != 0; ++i, met >>= 1) {
         if ((met & 1) == 0) continue;
         float* o = p_ObjRec(i);
-        if (o[obj::kind] == obj::kindBug) {
+        if (o[obj::KIND] == obj::KIND_BUG) {
             p_ZapBug(o);
-        } else if (o[obj::kind] == obj::kindTarget) {
+        } else if (o[obj::KIND] == obj::KIND_TARGET) {
             m_BeamSteps = BEAM_STOP;
-            if (m_Vars[pv::allLit] == 1) p_HeatTarget(o);
+            if (m_Vars[pv::ALL_LIT] == 1) p_HeatTarget(o);
             p_BeamBand(b, b.x, b.y, b.dir);
             m_LastStruck = i;
             b.dir = 0;
@@ -209,8 +203,8 @@ void c_MyApp::p_BeamObjects(BeamCursor& b) {
 }
 
 void c_MyApp::p_BeamPlayer(BeamCursor& b) {
-    if (std::fabs(b.x - m_Vars[pv::playerX]) >= OBJECT_HIT ||
-        std::fabs(b.y - m_Vars[pv::playerY]) >= OBJECT_HIT)
+    if (std::fabs(b.x - m_Vars[pv::PLAYER_X]) >= OBJECT_HIT ||
+        std::fabs(b.y - m_Vars[pv::PLAYER_Y]) >= OBJECT_HIT)
         return;
     m_BeamSteps = BEAM_STOP;
     p_BeamBand(b, b.x, b.y, b.dir);
@@ -227,11 +221,11 @@ void c_MyApp::p_BeamScreenEdge(BeamCursor& b) {
 }
 
 void c_MyApp::p_BeamMirrors(BeamCursor& b) {
-    const int count = static_cast<int>(m_Vars[pv::mirrorCount]);
+    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
         const float* m = p_MirrorRec(k);
-        if (k == m_LastStruck || std::fabs(b.x - m[rec::x]) >= MIRROR_HIT ||
-            std::fabs(b.y - m[rec::y]) >= MIRROR_HIT)
+        if (k == m_LastStruck || std::fabs(b.x - m[rec::X]) >= MIRROR_HIT ||
+            std::fabs(b.y - m[rec::Y]) >= MIRROR_HIT)
             continue;
         p_BeamReflect(b, k);
     }
@@ -241,14 +235,14 @@ void c_MyApp::p_BeamMirrors(BeamCursor& b) {
 void c_MyApp::p_BeamReflect(BeamCursor& b, int k) {
     float* m = p_MirrorRec(k);
     const float arriving = b.dir;
-    b.x = m[rec::x];
-    b.y = m[rec::y];
+    b.x = m[rec::X];
+    b.y = m[rec::Y];
     const float a = std::fmod(b.dir + 3780, 360.0f);
-    const float mf = std::fmod(m[rec::facing] + 3780, 360.0f);
+    const float mf = std::fmod(m[rec::FACING] + 3780, 360.0f);
     const int t = m_WhichWayDoIGo(a, mf, 0, 359);
     if (t >= -FRONT_LIMIT && t <= FRONT_LIMIT) {
         if (m_BeamSteps < BEAM_STOP) {
-            m[rec::lit] = 1;
+            m[rec::LIT] = 1;
             m_LitCount += 1;
         }
     } else {
@@ -279,11 +273,11 @@ void c_MyApp::p_BeamBand(const BeamCursor& b, float endX, float endY, float dir)
 // [SECTION] Player and mirrors
 
 void c_MyApp::p_PlayerAndMirrors() {
-    m_Vars[pv::playerVX] = PLAYER_SPEED * m_AnalogX;
-    m_Vars[pv::playerVY] = PLAYER_SPEED * m_AnalogY;
+    m_Vars[pv::PLAYER_VX] = PLAYER_SPEED * m_AnalogX;
+    m_Vars[pv::PLAYER_VY] = PLAYER_SPEED * m_AnalogY;
     p_ResetDraw();
     m_NearMirror = -1;
-    const int count = static_cast<int>(m_Vars[pv::mirrorCount]);
+    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) p_PlayerMeetsMirror(k);
     p_LevelClearCheck();
     p_TurnMirror();
@@ -294,83 +288,83 @@ void c_MyApp::p_PlayerAndMirrors() {
 // Mirror k blocks the player's next move, may be within reach, and is recorded.
 void c_MyApp::p_PlayerMeetsMirror(int k) {
     const float* m = p_MirrorRec(k);
-    const float x = m_Vars[pv::playerX];
-    const float y = m_Vars[pv::playerY];
-    float& vx = m_Vars[pv::playerVX];
-    float& vy = m_Vars[pv::playerVY];
-    if (std::fabs(m[rec::x] - (x + vx)) < BLOCK_HALF_W && std::fabs(m[rec::y] - y) < BLOCK_HALF_H)
+    const float x = m_Vars[pv::PLAYER_X];
+    const float y = m_Vars[pv::PLAYER_Y];
+    float& vx = m_Vars[pv::PLAYER_VX];
+    float& vy = m_Vars[pv::PLAYER_VY];
+    if (std::fabs(m[rec::X] - (x + vx)) < BLOCK_HALF_W && std::fabs(m[rec::Y] - y) < BLOCK_HALF_H)
         vx = 0;
-    if (std::fabs(m[rec::x] - x) < BLOCK_HALF_W && std::fabs(m[rec::y] - (y + vy)) < BLOCK_HALF_H)
+    if (std::fabs(m[rec::X] - x) < BLOCK_HALF_W && std::fabs(m[rec::Y] - (y + vy)) < BLOCK_HALF_H)
         vy = 0;
-    if (std::fabs(m[rec::x] - (x + vx)) < BLOCK_HALF_W &&
-        std::fabs(m[rec::y] - (y + vy)) < BLOCK_HALF_H) {
+    if (std::fabs(m[rec::X] - (x + vx)) < BLOCK_HALF_W &&
+        std::fabs(m[rec::Y] - (y + vy)) < BLOCK_HALF_H) {
         vx = 0;
         vy = 0;
     }
-    const float dx = m[rec::x] - x;
-    const float dy = m[rec::y] - y;
+    const float dx = m[rec::X] - x;
+    const float dy = m[rec::Y] - y;
     if (std::sqrt(dx * dx + dy * dy) < REACH) {
         m_NearMirror = recIndex(k, 0) - 1;
-        m_Vars[pv::nearMirrorX] = m[rec::x];
-        m_Vars[pv::nearMirrorY] = m[rec::y];
+        m_Vars[pv::NEAR_MIRROR_X] = m[rec::X];
+        m_Vars[pv::NEAR_MIRROR_Y] = m[rec::Y];
     }
     p_SetSize(1);
-    p_SetRot(m[rec::facing]);
-    p_DrawImg(SPRITES, m[rec::x], m[rec::y], m[rec::lit]);
+    p_SetRot(m[rec::FACING]);
+    p_DrawImg(SLOT_SPRITES, m[rec::X], m[rec::Y], m[rec::LIT]);
 }
 
 // Fire held near a mirror turns it with the stick (right and up clockwise) and holds the player.
 void c_MyApp::p_TurnMirror() {
-    float& wait = m_Vars[pv::turnSoundWait];
+    float& wait = m_Vars[pv::TURN_SOUND_WAIT];
     if (wait > 0) wait -= 1;
-    if (m_NearMirror < 0 || !p_PlayKey(ACTION_FIRE, 1, 0)) return;
+    if (m_NearMirror < 0 || !p_PlayKey(ACTION_BUTTON1, 1, 0)) return;
     if (std::fabs(m_AnalogX) + std::fabs(m_AnalogY) > TURN_THRESHOLD && wait < 1) {
         const float rate = vx_random_Rnd() * 0.6f + 0.75f;
-        p_PlaySFX(SND_TURN, rate, 1, 0);
+        p_PlaySFX(SOUND_MIRROR_TURN, rate, 1, 0);
         wait = TURN_SOUND_GAP;
     }
-    const int k = (m_NearMirror + 1 - pv::recordBase) / pv::recordStride;
-    p_MirrorRec(k)[rec::facing] += TURN_RATE * (m_AnalogX - m_AnalogY);
-    m_Vars[pv::playerVX] = 0;
-    m_Vars[pv::playerVY] = 0;
+    const int k = (m_NearMirror + 1 - pv::RECORD_BASE) / pv::RECORD_STRIDE;
+    p_MirrorRec(k)[rec::FACING] += TURN_RATE * (m_AnalogX - m_AnalogY);
+    m_Vars[pv::PLAYER_VX] = 0;
+    m_Vars[pv::PLAYER_VY] = 0;
 }
 
 void c_MyApp::p_MovePlayer() {
-    const float x = m_Vars[pv::playerX];
-    const float y = m_Vars[pv::playerY];
-    float& vx = m_Vars[pv::playerVX];
-    float& vy = m_Vars[pv::playerVY];
+    const float x = m_Vars[pv::PLAYER_X];
+    const float y = m_Vars[pv::PLAYER_Y];
+    float& vx = m_Vars[pv::PLAYER_VX];
+    float& vy = m_Vars[pv::PLAYER_VY];
     if ((x < EDGE && vx < 0) || (x > vx_Game_jscrw - EDGE && vx > 0)) vx = 0;
     if ((y < EDGE && vy < 0) || (y > vx_Game_jscrh - EDGE && vy > 0)) vy = 0;
-    if (m_Vars[pv::clearTimer] > 0) {
+    if (m_Vars[pv::CLEAR_TIMER] > 0) {
         vx = 0;
         vy = 0;
         m_AnalogX = 0;
         m_AnalogY = 0;
     }
-    m_Vars[pv::playerX] += vx;
-    m_Vars[pv::playerY] += vy;
+    m_Vars[pv::PLAYER_X] += vx;
+    m_Vars[pv::PLAYER_Y] += vy;
 }
 
 void c_MyApp::p_DrawPlayer() {
     const float a = std::fabs(m_AnalogX) < WALK_DEAD_ZONE ? 0.0f : std::fabs(m_AnalogX);
     const float b = std::fabs(m_AnalogY) < WALK_DEAD_ZONE ? 0.0f : std::fabs(m_AnalogY);
-    float& phase = m_Vars[pv::walkPhase];
+    float& phase = m_Vars[pv::WALK_PHASE];
     phase = std::fmod(WALK_RATE * (a + b) + phase, 4.0f);
     if (phase < 0) phase += 4;
     if (a == 0 && b == 0) phase = 0;
     float frame = std::trunc(phase + FRAME_WALK);
     float rotation = 0;
     if (m_NearMirror >= 0) {
-        const float dx = m_Vars[pv::nearMirrorX] - m_Vars[pv::playerX];
-        const float dy = m_Vars[pv::nearMirrorY] - m_Vars[pv::playerY];
+        const float dx = m_Vars[pv::NEAR_MIRROR_X] - m_Vars[pv::PLAYER_X];
+        const float dy = m_Vars[pv::NEAR_MIRROR_Y] - m_Vars[pv::PLAYER_Y];
         rotation = static_cast<float>(std::atan2(-static_cast<double>(dx), dy)) * R2D + 180;
-        if (p_PlayKey(ACTION_FIRE, 1, 0)) frame += FRAME_TURN_EXTRA;
+        if (p_PlayKey(ACTION_BUTTON1, 1, 0)) frame += FRAME_TURN_EXTRA;
     }
-    if (m_Vars[pv::clearTimer] > 0) {
+    if (m_Vars[pv::CLEAR_TIMER] > 0) {
         frame = static_cast<float>(FRAME_CELEBRATE + (vx_app_Millisecs() / CELEBRATE_MS) % 4);
         rotation = 0;
     }
     p_SetRot(rotation);
-    p_DrawImg(SPRITES, m_Vars[pv::playerX], m_Vars[pv::playerY], frame);
+    p_DrawImg(SLOT_SPRITES, m_Vars[pv::PLAYER_X], m_Vars[pv::PLAYER_Y], frame);
 }

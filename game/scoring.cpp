@@ -20,30 +20,23 @@ constexpr float UPDATES_PER_SECOND = 60;
 constexpr float READOUT_RIGHT = 48;  // the read-out is centred this far left of the right edge
 constexpr float READOUT_TOP = 16;
 constexpr int REASON_OUT_OF_TIME = 2;
-constexpr int ACTION_SKIP = 13;
-
-constexpr int SND_MORE_LIT = 1;
-constexpr int SND_FEWER_LIT = 2;
-constexpr int SND_BEEP = 6;
-constexpr int SND_CHAIN = 7;
-constexpr int SND_TIME_OUT = 9;
-constexpr int SND_CLEARED = 10;
+constexpr int ACTION_SKIP = c_MyApp::ACTION_BUTTON1 + 3;  // button 4
 
 }  // namespace
 
 // [SECTION] Level-clear check
 
 void c_MyApp::p_LevelClearCheck() {
-    float& timer = m_Vars[pv::clearTimer];
-    if (m_Vars[pv::targetsLast] == 0) {
+    float& timer = m_Vars[pv::CLEAR_TIMER];
+    if (m_Vars[pv::TARGETS_LAST] == 0) {
         timer += 1;
         if (timer == 1) {
-            p_PlaySFX(SND_CLEARED, 1, 1, 0);
+            p_PlaySFX(SOUND_LEVEL_CLEARED, 1, 1, 0);
             p_StopPlayMusic();
         }
     }
     if (timer > CLEAR_BONUS_AFTER && m_RunOver == 0) {
-        m_Score = static_cast<int>(m_Score + m_Vars[pv::timeLeft]);
+        m_Score = static_cast<int>(m_Score + m_Vars[pv::TIME_LEFT]);
         p_Lev_Start();
         timer = 0;
     }
@@ -63,12 +56,12 @@ void c_MyApp::p_StopPlayMusic() {
 // [SECTION] End of the play update
 
 void c_MyApp::p_Play_EndOfUpdate() {
-    if (m_Vars[pv::clearTimer] == 0) m_Vars[pv::timeLeft] -= 1;
+    if (m_Vars[pv::CLEAR_TIMER] == 0) m_Vars[pv::TIME_LEFT] -= 1;
     p_SetRot(0);
     p_SetCol(255, 255, 255, 1);
     p_SetSize(2);
     drawBlend = 1;
-    if (m_Vars[pv::timeLeft] < 0) {
+    if (m_Vars[pv::TIME_LEFT] < 0) {
         m_RunOver = 1;
         m_GameOverReason = REASON_OUT_OF_TIME;
     }
@@ -82,7 +75,7 @@ void c_MyApp::p_Play_EndOfUpdate() {
 
 // The time left as minutes and seconds, seconds rounded up.
 String c_MyApp::p_ClockText() {
-    const int s = static_cast<int>(m_Vars[pv::timeLeft] / UPDATES_PER_SECOND + 1);
+    const int s = static_cast<int>(m_Vars[pv::TIME_LEFT] / UPDATES_PER_SECOND + 1);
     const int minutes = std::max(s / 60, 0);
     const int seconds = std::max(s - 60 * (s / 60), 0);
     return String(minutes) + ":" + p_rstr(seconds, 2, "0");
@@ -95,27 +88,27 @@ void c_MyApp::p_ClockReadout() {
 // Beeps at 30 and 10 seconds left and through the last five seconds; the time-out sound and
 // the music stopping come with the beep at -1.
 void c_MyApp::p_ClockCues() {
-    const float left = m_Vars[pv::timeLeft];
-    if (std::fabs(left - CUE_30_SECONDS) < 1) p_PlaySFX(SND_BEEP, 1, 1, 0);
-    if (std::fabs(left - CUE_10_SECONDS) < 1) p_PlaySFX(SND_BEEP, 1, 1, 0);
-    float& next = m_Vars[pv::nextBeep];
+    const float left = m_Vars[pv::TIME_LEFT];
+    if (std::fabs(left - CUE_30_SECONDS) < 1) p_PlaySFX(SOUND_CLOCK_BEEP, 1, 1, 0);
+    if (std::fabs(left - CUE_10_SECONDS) < 1) p_PlaySFX(SOUND_CLOCK_BEEP, 1, 1, 0);
+    float& next = m_Vars[pv::NEXT_BEEP];
     if (left < next && left > COUNTDOWN_END) {
         if (next < BEEP_LAST) {
-            p_PlaySFX(SND_TIME_OUT, 1, 1, 0);
+            p_PlaySFX(SOUND_TIME_OUT, 1, 1, 0);
             p_StopPlayMusic();
         }
         next -= BEEP_GAP;
-        p_PlaySFX(SND_BEEP, 1, 1, 0);
+        p_PlaySFX(SOUND_CLOCK_BEEP, 1, 1, 0);
     }
 }
 
 void c_MyApp::p_LitSounds() {
     if (m_LitCount > m_LitCountBefore) {
-        p_PlaySFX(SND_MORE_LIT, 0.29999995f * vx_random_Rnd() + 0.85f, 1, 0);
+        p_PlaySFX(SOUND_MORE_LIT, 0.29999995f * vx_random_Rnd() + 0.85f, 1, 0);
     } else if (m_LitCount < m_LitCountBefore) {
-        p_PlaySFX(SND_FEWER_LIT, 0.29999995f * vx_random_Rnd() + 0.85f, 1, 0);
+        p_PlaySFX(SOUND_FEWER_LIT, 0.29999995f * vx_random_Rnd() + 0.85f, 1, 0);
     }
-    if (m_Vars[pv::allLit] == 1 && m_Vars[pv::allLitBefore] == 0) {
-        p_PlaySFX(SND_CHAIN, 0.6f * vx_random_Rnd() + 0.75f, 1, 0);
+    if (m_Vars[pv::ALL_LIT] == 1 && m_Vars[pv::ALL_LIT_BEFORE] == 0) {
+        p_PlaySFX(SOUND_CHAIN_LIT, 0.6f * vx_random_Rnd() + 0.75f, 1, 0);
     }
 }

@@ -21,14 +21,16 @@ Array<String> vx_Game_MenuSet;
 Array<String> vx_Game_CreditText;
 
 namespace {
-// Play actions whose hold keeps the key latch set (directions, buttons, back).
-constexpr int LATCH_ACTIONS[] = {0, 3, 5, 8, 10, 11, 12, 13, 14, 15, 16, 17, 99};
+// Play actions whose hold keeps the key latch set: directions, buttons 1 to 8, back.
+using A = c_MyApp;
+constexpr int LATCH_ACTIONS[] = {
+    A::ACTION_UP,          A::ACTION_LEFT,        A::ACTION_RIGHT,       A::ACTION_DOWN,
+    A::ACTION_BUTTON1,     A::ACTION_BUTTON1 + 1, A::ACTION_BUTTON1 + 2, A::ACTION_BUTTON1 + 3,
+    A::ACTION_BUTTON1 + 4, A::ACTION_BUTTON1 + 5, A::ACTION_BUTTON1 + 6, A::ACTION_BUTTON1 + 7,
+    A::ACTION_BACK};
 
 constexpr int UPDATE_RATE = 60;
 constexpr int SUSPENDED_UPDATE_RATE = 5;
-constexpr int SOUND_MENU_ENTER = 96;
-constexpr int SOUND_CONFIRM = 98;
-constexpr int PAUSE_ICON_IMAGE = 97;
 constexpr float PANEL_MARGIN = 140;  // virtual units the credits panel leaves uncovered
 constexpr float PANEL_SNAP = 8;
 constexpr int PARTICLE_COUNT_LIMIT = 500;
@@ -218,8 +220,8 @@ void c_MyApp::p_ModeStep() {
         case MODE_PLAY:
             if (!m_Paused) {
                 p_HoldLevelLayout();
-                if (m_Vars[pv::building] == 1.0f) p_Lev_Mirrors();
-                if (m_Vars[pv::building] == 0.0f) p_Game();
+                if (m_Vars[pv::BUILDING] == 1.0f) p_Lev_Mirrors();
+                if (m_Vars[pv::BUILDING] == 0.0f) p_Game();
             }
             p_InGame();
             break;
@@ -287,16 +289,17 @@ void c_MyApp::p_InGame() {
     }
     if (m_HideHud == 0) {
         p_Alpha(0.2f);
-        p_DrawImg(PAUSE_ICON_IMAGE, 16, 16, 0);
+        p_DrawImg(SLOT_ICONS, 16, 16, 0);
         p_Alpha(1);
     }
     if (m_Paused == 1) p_PauseMenu();
 }
 
 // [SECTION] Suspension and resumption
-// A game in progress (modes above 9) is paused with the pause menu shown; other modes unpause.
+// A game in progress (play, or a game loading) is paused with the pause menu shown; other modes
+// unpause.
 void c_MyApp::p_FocusPauseRule() {
-    if (m_Mode > 9) {
+    if (m_Mode >= MODE_PLAY) {
         m_Paused = 1;
         m_PauseState = 1;
         m_PauseSlide = static_cast<int>(vx_Game_jscrh * 0.5f);
@@ -342,18 +345,18 @@ void c_MyApp::p_ResetGrid() {
 // Frees particle records 0..count (count + 1 records); a count outside 1..499 keeps the current.
 void c_MyApp::p_ResetParticles(int count) {
     if (count > 0 && count < PARTICLE_COUNT_LIMIT) m_ParticleCount = count;
-    for (int k = 0; k <= m_ParticleCount; ++k) m_Particles[k * part::stride + part::kind] = 0;
+    for (int k = 0; k <= m_ParticleCount; ++k) p_PartRec(k)[part::KIND] = part::KIND_FREE;
 }
 
 void c_MyApp::p_ResetPlayers() {
-    std::fill_n(m_Vars.Data(), pv::lastCleared + 1, 0.0f);
+    std::fill_n(m_Vars.Data(), pv::LAST_CLEARED + 1, 0.0f);
 }
 
 void c_MyApp::p_FlushGame() {
     p_ResetObj();
     p_ResetGrid();
     p_ResetStars(RESEED_ON_LOAD);
-    p_ResetParticles(part::defaultCount);
+    p_ResetParticles(part::DEFAULT_COUNT);
     p_ResetPlayers();
     m_Paused = 0;
     m_RunOver = 0;

@@ -94,8 +94,8 @@ int MeasureLine(const String& line, int advance, float scaleX) {
 int c_MyApp::p_Text(float x, float y, String text, float alignX, float alignY, int imageOffset) {
     String line = String(" ") + text;
     int n = line.Length();
-    int advance = fontMetrics[3 * currentFont];
-    int lineHeight = fontMetrics[3 * currentFont + 1];
+    int advance = p_FontMetric(currentFont, FONT_METRIC_WIDTH);
+    int lineHeight = p_FontMetric(currentFont, FONT_METRIC_HEIGHT);
     float sx = drawScaleX;
     float sy = drawScaleY;
     float rho = drawRotation;

@@ -24,9 +24,9 @@ TEST_F(AssetsTest, TierAndFileNamesFollowTheDeviceSize) {
     };
     // Tier 2 starts above 640 pixels on either side: the 640 x 480 window draws tier 1.
     const Case cases[] = {
-        {600, 450, 1, 1.0f, "menu.png", 256},        {640, 480, 1, 1.0f, "menu.png", 256},
-        {641, 480, 2, 0.5f, "menu-hd.png", 512},     {800, 600, 2, 0.5f, "menu-hd.png", 512},
-        {480, 641, 2, 0.5f, "menu-hd.png", 512},     {1280, 720, 4, 0.25f, "menu-hd2.png", 1024},
+        {600, 450, 1, 1.0f, "menu.png", 256},    {640, 480, 1, 1.0f, "menu.png", 256},
+        {641, 480, 2, 0.5f, "menu-hd.png", 512}, {800, 600, 2, 0.5f, "menu-hd.png", 512},
+        {480, 641, 2, 0.5f, "menu-hd.png", 512}, {1280, 720, 4, 0.25f, "menu-hd2.png", 1024},
     };
     for (const Case& c : cases) {
         host_.SetDeviceSize(c.width, c.height);
@@ -36,11 +36,11 @@ TEST_F(AssetsTest, TierAndFileNamesFollowTheDeviceSize) {
         EXPECT_EQ(String(c.menuFile), app_->p_ImageFile(String("menu")));
         ASSERT_NE(nullptr, app_->images[99]) << c.menuFile;
         EXPECT_EQ(c.menuCell, app_->images[99]->m_width);
-        EXPECT_EQ(c.menuCell, app_->fontMetrics[3 * 99]);
-        EXPECT_EQ(4, app_->fontMetrics[3 * 99 + 2]);
+        EXPECT_EQ(c.menuCell, app_->p_FontMetric(99, c_MyApp::FONT_METRIC_WIDTH));
+        EXPECT_EQ(4, app_->p_FontMetric(99, c_MyApp::FONT_METRIC_FRAMES));
         // The font keeps advance 7 and line height 10; its cells grow with the tier.
-        EXPECT_EQ(7, app_->fontMetrics[3 * 90]);
-        EXPECT_EQ(10, app_->fontMetrics[3 * 90 + 1]);
+        EXPECT_EQ(7, app_->p_FontMetric(90, c_MyApp::FONT_METRIC_WIDTH));
+        EXPECT_EQ(10, app_->p_FontMetric(90, c_MyApp::FONT_METRIC_HEIGHT));
         ASSERT_NE(nullptr, app_->images[90]);
         EXPECT_EQ(16 * c.tier, app_->images[90]->m_width);
     }
@@ -61,8 +61,8 @@ TEST_F(AssetsTest, LoaderFinishesAfterNineteenUpdatesWithEveryImage) {
     }
     EXPECT_EQ(nullptr, app_->sounds[11]);
     EXPECT_EQ(90, app_->currentFont);
-    EXPECT_EQ(36 * app_->m_HdLevel, app_->fontMetrics[3 * 1]);
-    EXPECT_EQ(49, app_->fontMetrics[3 * 1 + 2]);
+    EXPECT_EQ(36 * app_->m_HdLevel, app_->p_FontMetric(1, c_MyApp::FONT_METRIC_WIDTH));
+    EXPECT_EQ(49, app_->p_FontMetric(1, c_MyApp::FONT_METRIC_FRAMES));
 }
 
 TEST_F(AssetsTest, SizeChangeRestartsLoadingAtTheNewTier) {

@@ -146,9 +146,9 @@ std::vector<Rgb> LevelBackgrounds(c_MyApp* app) {
     for (int seed = 1; seed <= 20000; ++seed) {
         vx_random_Seed = seed * 7919;
         app->p_Lev_Start();
-        std::vector<int> c = {int(app->m_Vars[pv::backgroundRed]),
-                              int(app->m_Vars[pv::backgroundGreen]),
-                              int(app->m_Vars[pv::backgroundBlue])};
+        std::vector<int> c = {int(app->m_Vars[pv::BACKGROUND_RED]),
+                              int(app->m_Vars[pv::BACKGROUND_GREEN]),
+                              int(app->m_Vars[pv::BACKGROUND_BLUE])};
         if (!seen.insert(c).second) continue;
         Rgb plain = {double(c[0]), double(c[1]), double(c[2])};
         grounds.push_back(plain);
@@ -230,7 +230,7 @@ TEST_F(BoardArtTest, MirrorGlassFacesTheBeamThatLightsIt) {
         Source(mirrorX + 150 * toSourceX, mirrorY + 150 * toSourceY, travel);
         AddMirror(1, mirrorX, mirrorY, facing);
         host.Step();
-        ASSERT_EQ(1, Mirror(1)[rec::lit]) << "the beam did not strike the front";
+        ASSERT_EQ(1, Mirror(1)[rec::LIT]) << "the beam did not strike the front";
         seam.ResetCounts();
         host.Render();
         std::vector<Quad> mirrors;
@@ -405,7 +405,7 @@ TEST_F(BoardArtTest, HudScoreDigitsStandOutFromTheirRim) {
 // Texels less than half covered (anti-aliased fringes) are not ink here.
 TEST_F(BoardArtTest, EveryGlyphStaysInsideItsAdvance) {
     app->p_ResetDraw();
-    const int advance = app->fontMetrics[3 * app->currentFont];
+    const int advance = app->p_FontMetric(app->currentFont, c_MyApp::FONT_METRIC_WIDTH);
     for (int tier : {1, 2, 4}) {
         const char* suffix = tier == 4 ? "-hd2" : tier == 2 ? "-hd" : "";
         const Png font = LoadPng(std::string("fonts/shadow_editundo") + suffix + ".png");

@@ -168,8 +168,8 @@ protected:
         app_->m_Mode = MODE_LOAD_GAME;
         host_.Step();
         ASSERT_EQ(MODE_PLAY, app_->m_Mode);
-        for (int i = 0; i < 1000 && app_->m_Vars[pv::building] == 1; ++i) host_.Step();
-        ASSERT_EQ(0, app_->m_Vars[pv::building]);
+        for (int i = 0; i < 1000 && app_->m_Vars[pv::BUILDING] == 1; ++i) host_.Step();
+        ASSERT_EQ(0, app_->m_Vars[pv::BUILDING]);
     }
     // The window takes a new size; the loader runs out, then play runs one update on it.
     void ResizeAndPlay(int width, int height) {
@@ -191,29 +191,29 @@ protected:
 TEST_F(LevelFitTest, LevelInPlayStaysWholeOnAWiderScreen) {
     StartLevel();
     float* v = app_->m_Vars.Data();
-    v[pv::playerY] = 470;  // walked down to the bottom edge of the 480-high board
+    v[pv::PLAYER_Y] = 470;  // walked down to the bottom edge of the 480-high board
     host_.SetDeviceSize(1920, 1080);
     host_.Render();
     EXPECT_FLOAT_EQ(2.25f, app_->screenScaleX);
     EXPECT_FLOAT_EQ(2.25f, app_->screenScaleY);
     EXPECT_NEAR(1920 / 2.25f, vx_Game_jscrw, 1e-3);
     EXPECT_FLOAT_EQ(480, vx_Game_jscrh);
-    EXPECT_TRUE(OnDevice(v[pv::playerX], v[pv::playerY]))
-        << "player at " << MapX(v[pv::playerX]) << "," << MapY(v[pv::playerY]);
-    for (int k = 1; k <= v[pv::mirrorCount]; ++k) {
+    EXPECT_TRUE(OnDevice(v[pv::PLAYER_X], v[pv::PLAYER_Y]))
+        << "player at " << MapX(v[pv::PLAYER_X]) << "," << MapY(v[pv::PLAYER_Y]);
+    for (int k = 1; k <= v[pv::MIRROR_COUNT]; ++k) {
         const float* m = app_->p_MirrorRec(k);
-        EXPECT_TRUE(OnDevice(m[rec::x], m[rec::y])) << "mirror " << k;
+        EXPECT_TRUE(OnDevice(m[rec::X], m[rec::Y])) << "mirror " << k;
     }
-    for (int i = 0; i <= obj::lastRecord; ++i) {
+    for (int i = 0; i <= obj::LAST_RECORD; ++i) {
         const float* o = app_->p_ObjRec(i);
-        if (o[obj::kind] != obj::kindTarget) continue;
-        EXPECT_TRUE(OnDevice(o[obj::x], o[obj::y])) << "target " << i;
+        if (o[obj::KIND] != obj::KIND_TARGET) continue;
+        EXPECT_TRUE(OnDevice(o[obj::X], o[obj::Y])) << "target " << i;
     }
 
-    host_.MouseMove(MapX(v[pv::playerX]), MapY(v[pv::playerY]));
+    host_.MouseMove(MapX(v[pv::PLAYER_X]), MapY(v[pv::PLAYER_Y]));
     host_.Step();
-    EXPECT_EQ(static_cast<int>(v[pv::playerX]), app_->m_PointerX);
-    EXPECT_EQ(static_cast<int>(v[pv::playerY]), app_->m_PointerY);
+    EXPECT_EQ(static_cast<int>(v[pv::PLAYER_X]), app_->m_PointerX);
+    EXPECT_EQ(static_cast<int>(v[pv::PLAYER_Y]), app_->m_PointerY);
 
     app_->p_Lev_Start();  // the next level is laid out on the screen as it is now
     EXPECT_FLOAT_EQ(640, vx_Game_jscrw);

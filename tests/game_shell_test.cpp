@@ -23,7 +23,7 @@ protected:
     // shell step runs.
     void EnterPlayShellOnly() {
         app_->m_Mode = MODE_PLAY;
-        app_->m_Vars[pv::building] = 2;
+        app_->m_Vars[pv::BUILDING] = 2;
     }
 };
 
@@ -73,7 +73,7 @@ TEST_F(ShellTest, F4EndsWithStatusZeroAndSavesNothing) {
         VxHeadlessGame::ChildResult result = VxHeadlessGame::RunInChild([&] {
             if (chdir(dir.c_str()) != 0) return;
             app_->m_Mode = mode;
-            app_->m_Vars[pv::building] = 2;
+            app_->m_Vars[pv::BUILDING] = 2;
             host_.KeyHit(KEY_F4);
             host_.Step();
         });

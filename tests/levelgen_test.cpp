@@ -26,7 +26,8 @@ protected:
 
     int Targets() {
         int count = 0;
-        for (int i = 0; i <= obj::lastRecord; ++i) count += Object(i)[obj::kind] == obj::kindTarget;
+        for (int i = 0; i <= obj::LAST_RECORD; ++i)
+            count += Object(i)[obj::KIND] == obj::KIND_TARGET;
         return count;
     }
 };
@@ -50,7 +51,7 @@ TEST_F(LevelGenTest, SolvedFacingOfTheExample) {
     EmptyBoard();
     Source(-128, 240, 90);
     AddMirror(1, 320, 240, 0);
-    Mirror(1)[rec::exitDir] = 180;
+    Mirror(1)[rec::EXIT_DIR] = 180;
     EXPECT_EQ(45, app->p_SolvedFacing(1));
 }
 
@@ -58,10 +59,10 @@ TEST_F(LevelGenTest, MirrorCountsByLevel) {
     std::vector<int> seen(9, 0);
     for (int game = 0; game < 12; ++game) {
         NewGame(2, 7000 + 977 * game);
-        EXPECT_EQ(4, Var(pv::mirrorCount)) << "level 1";
+        EXPECT_EQ(4, Var(pv::MIRROR_COUNT)) << "level 1";
         for (int level = 2; level <= 8; ++level) {
             NextLevel();
-            const int count = static_cast<int>(Var(pv::mirrorCount));
+            const int count = static_cast<int>(Var(pv::MIRROR_COUNT));
             EXPECT_GE(count, 4);
             EXPECT_LE(count, std::min(level + 3, 8)) << "level " << level;
             if (level >= 5) seen[count] += 1;
@@ -76,7 +77,7 @@ TEST_F(LevelGenTest, TargetCountsByDifficultyAndLevel) {
     EXPECT_EQ(7, Targets()) << "Easy level 1";
     NewGame(3, 23456);
     for (int level = 2; level <= 8; ++level) NextLevel();
-    EXPECT_EQ(8, Var(pv::level));
+    EXPECT_EQ(8, Var(pv::LEVEL));
     EXPECT_EQ(26, Targets()) << "Hard level 8";
 }
 
@@ -102,10 +103,10 @@ TEST_F(LevelGenTest, NewGameResetsTheRun) {
     EXPECT_EQ(0, app->m_GameOverReason);
     EXPECT_EQ(0, app->m_GameOverTimer);
     EXPECT_EQ(0, app->m_Paused);
-    EXPECT_EQ(1, Var(pv::level));
-    EXPECT_EQ(1, Var(pv::building));
-    EXPECT_EQ(1, Var(pv::placingMirror));
-    EXPECT_EQ(300, Var(pv::nextBeep));
+    EXPECT_EQ(1, Var(pv::LEVEL));
+    EXPECT_EQ(1, Var(pv::BUILDING));
+    EXPECT_EQ(1, Var(pv::PLACING_MIRROR));
+    EXPECT_EQ(300, Var(pv::NEXT_BEEP));
     EXPECT_TRUE(app->m_TuneName == String("fish"));
 }
 
@@ -117,22 +118,22 @@ TEST_F(LevelGenTest, ChainGeometry) {
         NewGame(1 + game % 3, 1000 + 4111 * game);
         for (int level = 1; level <= 5; ++level) {
             if (level > 1) NextLevel();
-            const int count = static_cast<int>(Var(pv::mirrorCount));
+            const int count = static_cast<int>(Var(pv::MIRROR_COUNT));
             for (int k = 1; k <= count; ++k) {
                 const float* m = Mirror(k);
-                EXPECT_GE(m[rec::x], 64);
-                EXPECT_LE(m[rec::x], 640 - 64);
-                EXPECT_GE(m[rec::y], 64);
-                EXPECT_LE(m[rec::y], 480 - 64);
+                EXPECT_GE(m[rec::X], 64);
+                EXPECT_LE(m[rec::X], 640 - 64);
+                EXPECT_GE(m[rec::Y], 64);
+                EXPECT_LE(m[rec::Y], 480 - 64);
                 for (int j = 1; j < k; ++j) {
-                    const bool close = std::fabs(m[rec::x] - Mirror(j)[rec::x]) < 48 &&
-                                       std::fabs(m[rec::y] - Mirror(j)[rec::y]) < 48;
+                    const bool close = std::fabs(m[rec::X] - Mirror(j)[rec::X]) < 48 &&
+                                       std::fabs(m[rec::Y] - Mirror(j)[rec::Y]) < 48;
                     EXPECT_FALSE(close) << "mirrors " << j << " and " << k;
                 }
-                const float scramble = m[rec::facing] - app->p_SolvedFacing(k);
+                const float scramble = m[rec::FACING] - app->p_SolvedFacing(k);
                 EXPECT_EQ(0, std::fmod(scramble, 5.0f));
                 EXPECT_LE(std::fabs(scramble), 225);
-                const float turn = m[rec::exitDir] - Mirror(k - 1)[rec::exitDir] - 180;
+                const float turn = m[rec::EXIT_DIR] - Mirror(k - 1)[rec::EXIT_DIR] - 180;
                 const int c = static_cast<int>(turn / 10);
                 if (turn == 10 * c && std::abs(c) >= 3 && std::abs(c) <= 8) ++turnsChecked;
             }
@@ -146,24 +147,24 @@ TEST_F(LevelGenTest, TargetsAndPlayerKeepTheirDistance) {
         NewGame(3, 2500 + 313 * game);
         for (int level = 1; level <= 4; ++level) {
             if (level > 1) NextLevel();
-            for (int i = 0; i <= obj::lastRecord; ++i) {
+            for (int i = 0; i <= obj::LAST_RECORD; ++i) {
                 const float* o = Object(i);
-                if (o[obj::kind] != obj::kindTarget) continue;
-                EXPECT_EQ(0, std::fmod(o[obj::x], 12.0f));
-                EXPECT_GE(o[obj::x], 36);
-                EXPECT_GE(o[obj::y], 36);
-                EXPECT_EQ(0, o[obj::heat]);
+                if (o[obj::KIND] != obj::KIND_TARGET) continue;
+                EXPECT_EQ(0, std::fmod(o[obj::X], 12.0f));
+                EXPECT_GE(o[obj::X], 36);
+                EXPECT_GE(o[obj::Y], 36);
+                EXPECT_EQ(0, o[obj::HEAT]);
                 for (int j = 0; j < i; ++j) {
                     const float* p = Object(j);
-                    if (p[obj::kind] != obj::kindTarget) continue;
-                    EXPECT_FALSE(std::fabs(o[obj::x] - p[obj::x]) <= 24 &&
-                                 std::fabs(o[obj::y] - p[obj::y]) <= 24);
+                    if (p[obj::KIND] != obj::KIND_TARGET) continue;
+                    EXPECT_FALSE(std::fabs(o[obj::X] - p[obj::X]) <= 24 &&
+                                 std::fabs(o[obj::Y] - p[obj::Y]) <= 24);
                 }
             }
-            EXPECT_EQ(448, Var(pv::playerY));
-            for (int k = 1; k <= Var(pv::mirrorCount); ++k) {
-                const bool close = std::fabs(Var(pv::playerX) - Mirror(k)[rec::x]) < 32 &&
-                                   std::fabs(448 - Mirror(k)[rec::y]) < 32;
+            EXPECT_EQ(448, Var(pv::PLAYER_Y));
+            for (int k = 1; k <= Var(pv::MIRROR_COUNT); ++k) {
+                const bool close = std::fabs(Var(pv::PLAYER_X) - Mirror(k)[rec::X]) < 32 &&
+                                   std::fabs(448 - Mirror(k)[rec::Y]) < 32;
                 EXPECT_FALSE(close);
             }
         }
@@ -181,11 +182,11 @@ TEST_F(LevelGenTest, BuildingTakesAtLeastOneUpdatePerMirror) {
                 app->p_Lev_Start();
             }
             int updates = 0;
-            while (Var(pv::building) == 1 && updates < 100000) {
+            while (Var(pv::BUILDING) == 1 && updates < 100000) {
                 app->p_Lev_Mirrors();
                 ++updates;
             }
-            EXPECT_GE(updates, Var(pv::mirrorCount));
+            EXPECT_GE(updates, Var(pv::MIRROR_COUNT));
         }
     }
 }
@@ -194,14 +195,14 @@ TEST_F(LevelGenTest, GiveUpRestartsTheChainOnAClearedGrid) {
     NewGame(2, 9000);
     app->p_Lev_Start();
     app->p_Lev_Mirrors();  // mirror 1 placed
-    ASSERT_EQ(2, Var(pv::placingMirror));
+    ASSERT_EQ(2, Var(pv::PLACING_MIRROR));
     std::fill_n(app->m_Grid.Data(), 640 * 70, 1.0f);  // every cell taken: no attempt can succeed
     app->p_Lev_Mirrors();
-    EXPECT_EQ(1, Var(pv::placingMirror)) << "251 failed attempts give up";
-    EXPECT_EQ(1, Var(pv::building));
+    EXPECT_EQ(1, Var(pv::PLACING_MIRROR)) << "251 failed attempts give up";
+    EXPECT_EQ(1, Var(pv::BUILDING));
 
     app->p_Lev_Mirrors();  // a fresh chain from the source
-    EXPECT_EQ(2, Var(pv::placingMirror));
+    EXPECT_EQ(2, Var(pv::PLACING_MIRROR));
     int taken = 0;
     for (int i = 0; i < 640 * 65; ++i) taken += app->m_Grid[i] != 0;
     EXPECT_GT(taken, 0) << "the new first leg is marked";
@@ -220,11 +221,11 @@ TEST_F(LevelGenTest, LaterLevelsStartOnAClearGrid) {
         for (int i = 0; i < 640 * 65; ++i) taken += app->m_Grid[i] != 0;
         EXPECT_EQ(0, taken) << "level " << level;
         BuildLevel();
-        for (int i = 0; i <= obj::lastRecord; ++i) {
+        for (int i = 0; i <= obj::LAST_RECORD; ++i) {
             const float* o = Object(i);
-            if (o[obj::kind] != obj::kindTarget) continue;
-            const int gx = static_cast<int>(o[obj::x] / 12);
-            const int gy = static_cast<int>(o[obj::y] / 12);
+            if (o[obj::KIND] != obj::KIND_TARGET) continue;
+            const int gx = static_cast<int>(o[obj::X] / 12);
+            const int gy = static_cast<int>(o[obj::Y] / 12);
             int around = 0;
             for (int y = gy - 2; y <= gy + 2; ++y) {
                 for (int x = gx - 2; x <= gx + 2; ++x) around += app->m_Grid[x + 640 * y] != 0;
@@ -264,27 +265,27 @@ TEST_F(LevelGenTest, SameClockSameLevel) {
 // lands at cell (5, 24), that is (60, 288), not at (228, 360).
 TEST_F(LevelGenTest, SinesInDoublePrecisionPlaceTheLevel) {
     NewGame(2, 16034);
-    EXPECT_EQ(4, Var(pv::mirrorCount));
-    EXPECT_EQ(272, Mirror(2)[rec::x]);
-    EXPECT_EQ(350, Mirror(2)[rec::y]);
-    EXPECT_EQ(-30, Mirror(2)[rec::exitDir]) << "the third leg was re-aimed";
-    EXPECT_EQ(131, Mirror(3)[rec::x]);
-    EXPECT_EQ(106, Mirror(3)[rec::y]);
+    EXPECT_EQ(4, Var(pv::MIRROR_COUNT));
+    EXPECT_EQ(272, Mirror(2)[rec::X]);
+    EXPECT_EQ(350, Mirror(2)[rec::Y]);
+    EXPECT_EQ(-30, Mirror(2)[rec::EXIT_DIR]) << "the third leg was re-aimed";
+    EXPECT_EQ(131, Mirror(3)[rec::X]);
+    EXPECT_EQ(106, Mirror(3)[rec::Y]);
     auto taken = [&](int gx, int gy) { return app->m_Grid[gx + 640 * gy] != 0; };
     EXPECT_TRUE(taken(21, 28));
     EXPECT_TRUE(taken(10, 8));
     EXPECT_FALSE(taken(11, 8));
     EXPECT_FALSE(taken(19, 30));
-    EXPECT_EQ(obj::kindTarget, Object(7)[obj::kind]);
-    EXPECT_EQ(60, Object(7)[obj::x]);
-    EXPECT_EQ(288, Object(7)[obj::y]);
+    EXPECT_EQ(obj::KIND_TARGET, Object(7)[obj::KIND]);
+    EXPECT_EQ(60, Object(7)[obj::X]);
+    EXPECT_EQ(288, Object(7)[obj::Y]);
 }
 
 // The caption stays centred for 44 updates, then slides left; once gone it starts the tune.
 TEST_F(LevelGenTest, CaptionSlidesAndCuesTheTune) {
     NewGame(2, 5000);
-    Var(pv::captionT) = 0;
-    Var(pv::timeLeft) = 10;
+    Var(pv::CAPTION_T) = 0;
+    Var(pv::TIME_LEFT) = 10;
     auto rectX = [&]() {
         app->drawCount = 0;
         app->p_Caption();
@@ -294,14 +295,14 @@ TEST_F(LevelGenTest, CaptionSlidesAndCuesTheTune) {
         return 1.0f;  // no rectangle recorded
     };
     for (int update = 0; update < 44; ++update) EXPECT_EQ(-32, rectX()) << update;
-    EXPECT_EQ(7200, Var(pv::timeLeft));
-    EXPECT_EQ(1, Var(pv::tuneCue));
+    EXPECT_EQ(7200, Var(pv::TIME_LEFT));
+    EXPECT_EQ(1, Var(pv::TUNE_CUE));
     EXPECT_LT(rectX(), -32);  // update 45: the slide begins
     int updates = 45;
     while (rectX() != 1.0f && updates < 1000) ++updates;
     EXPECT_GT(updates, 130);
     EXPECT_LT(updates, 170);
-    EXPECT_EQ(0, Var(pv::tuneCue));
+    EXPECT_EQ(0, Var(pv::TUNE_CUE));
     EXPECT_TRUE(app->m_TuneName == String("Breaded"));
 }
 
@@ -309,9 +310,9 @@ TEST_F(LevelGenTest, CaptionClockByDifficulty) {
     const float times[] = {9000, 7200, 5400};
     for (int difficulty = 1; difficulty <= 3; ++difficulty) {
         app->m_Difficulty = difficulty;
-        Var(pv::captionT) = 0;
+        Var(pv::CAPTION_T) = 0;
         app->p_Caption();
-        EXPECT_EQ(times[difficulty - 1], Var(pv::timeLeft));
+        EXPECT_EQ(times[difficulty - 1], Var(pv::TIME_LEFT));
     }
 }
 

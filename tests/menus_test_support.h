@@ -141,7 +141,7 @@ protected:
         app->m_MenuFocus = 1;
         app->m_MenuSel = item;
         Press(KEY_SPACE);
-        for (int i = 0; i < 600 && (app->m_Mode != MODE_PLAY || app->m_Vars[pv::building] != 0);
+        for (int i = 0; i < 600 && (app->m_Mode != MODE_PLAY || app->m_Vars[pv::BUILDING] != 0);
              ++i)
             host->Step();
         ASSERT_EQ(MODE_PLAY, app->m_Mode);

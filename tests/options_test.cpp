@@ -142,7 +142,7 @@ protected:
         OptionsTest::SetUp();
         StartGame(1);
         // The level's clock starts once its title caption has left the screen.
-        for (int i = 0; i < 400 && app->m_Vars[pv::tuneCue] != 0; ++i) host->Step();
+        for (int i = 0; i < 400 && app->m_Vars[pv::TUNE_CUE] != 0; ++i) host->Step();
         host->Step(10);
         TakeSounds();
     }
@@ -170,9 +170,9 @@ TEST_F(PauseTest, BackPausesOncePerPressWithTheConfirmSound) {
 
 TEST_F(PauseTest, ResumeSlidesOutAndPlayContinues) {
     PauseFully();
-    float frozen = app->m_Vars[pv::timeLeft];
+    float frozen = app->m_Vars[pv::TIME_LEFT];
     host->Step(5);
-    EXPECT_EQ(frozen, app->m_Vars[pv::timeLeft]) << "the clock stands while paused";
+    EXPECT_EQ(frozen, app->m_Vars[pv::TIME_LEFT]) << "the clock stands while paused";
     Press(KEY_SPACE);
     EXPECT_EQ(-1, app->m_PauseState);
     EXPECT_EQ(std::vector<int>({c_MyApp::SOUND_CONFIRM}), TakeSounds());
@@ -180,7 +180,7 @@ TEST_F(PauseTest, ResumeSlidesOutAndPlayContinues) {
     EXPECT_EQ(0, app->m_Paused);
     host->Step(5);
     EXPECT_EQ(MODE_PLAY, app->m_Mode);
-    EXPECT_LT(app->m_Vars[pv::timeLeft], frozen);
+    EXPECT_LT(app->m_Vars[pv::TIME_LEFT], frozen);
 }
 
 TEST_F(PauseTest, QuitEndsTheRunAndFilesTheScore) {

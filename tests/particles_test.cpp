@@ -32,9 +32,9 @@ protected:
     // One live particle in slot 0 with the given life, at rest.
     void OneParticle(float life) {
         float* p = Slot(0);
-        p[part::kind] = 1;
-        p[part::life] = life;
-        p[part::colour] = 9;
+        p[part::KIND] = 1;
+        p[part::LIFE] = life;
+        p[part::COLOUR] = 9;
     }
 };
 
@@ -42,43 +42,43 @@ protected:
 // last and drops 6; every spark takes its two argument draws, only placed ones their four own.
 TEST_F(ParticlesTest, BurstIntoAlmostFullTable) {
     const int freeSlots[] = {0, 5, 42, 77, 100, 150, 199, 200, 201, 250};
-    for (int i = 0; i <= app->m_ParticleCount; ++i) Slot(i)[part::kind] = 1;
-    for (int i : freeSlots) Slot(i)[part::kind] = 0;
-    AddObject(0, obj::kindTarget, 100, 100);
-    Object(0)[obj::heat] = 81;
+    for (int i = 0; i <= app->m_ParticleCount; ++i) Slot(i)[part::KIND] = 1;
+    for (int i : freeSlots) Slot(i)[part::KIND] = 0;
+    AddObject(0, obj::KIND_TARGET, 100, 100);
+    Object(0)[obj::HEAT] = 81;
     app->m_Difficulty = 1;  // Easy level 1: the spawn takes no draw
     const int seed = vx_random_Seed;
     app->p_ObjectPass();
-    for (int i : freeSlots) EXPECT_EQ(1, Slot(i)[part::kind]) << "slot " << i;
+    for (int i : freeSlots) EXPECT_EQ(1, Slot(i)[part::KIND]) << "slot " << i;
     EXPECT_EQ(static_cast<int>(vx_random_Advance(static_cast<uint32_t>(seed), 16 * 2 + 10 * 4 + 1)),
               vx_random_Seed);
     // The first spark (angle 0, straight up) took slot 250, the tenth (202.5) slot 0.
-    EXPECT_NEAR(0, Slot(250)[part::vx], 1e-5);
-    EXPECT_LT(Slot(250)[part::vy], 0);
-    EXPECT_LT(Slot(0)[part::vx], 0);
-    EXPECT_GT(Slot(0)[part::vy], 0);
-    EXPECT_EQ(100, Slot(0)[part::x]);
+    EXPECT_NEAR(0, Slot(250)[part::VX], 1e-5);
+    EXPECT_LT(Slot(250)[part::VY], 0);
+    EXPECT_LT(Slot(0)[part::VX], 0);
+    EXPECT_GT(Slot(0)[part::VY], 0);
+    EXPECT_EQ(100, Slot(0)[part::X]);
 }
 
 TEST_F(ParticlesTest, ThrownParticlesFlyStraight) {
     app->p_ThrowParticle(100, 100, 1, 3, 90, 2);
     app->p_ThrowParticle(200, 100, 1, 3, 0, 2);
     app->p_DoParticles(1);
-    EXPECT_FLOAT_EQ(102, Slot(250)[part::x]);
-    EXPECT_NEAR(100, Slot(250)[part::y], 1e-4);
-    EXPECT_NEAR(200, Slot(249)[part::x], 1e-4);
-    EXPECT_FLOAT_EQ(98, Slot(249)[part::y]);
+    EXPECT_FLOAT_EQ(102, Slot(250)[part::X]);
+    EXPECT_NEAR(100, Slot(250)[part::Y], 1e-4);
+    EXPECT_NEAR(200, Slot(249)[part::X], 1e-4);
+    EXPECT_FLOAT_EQ(98, Slot(249)[part::Y]);
     for (int i : {249, 250}) {
-        EXPECT_GE(Slot(i)[part::life], 0.69f);
-        EXPECT_LE(Slot(i)[part::life], 1.3f);
-        EXPECT_EQ(3, Slot(i)[part::colour]);
+        EXPECT_GE(Slot(i)[part::LIFE], 0.69f);
+        EXPECT_LE(Slot(i)[part::LIFE], 1.3f);
+        EXPECT_EQ(3, Slot(i)[part::COLOUR]);
     }
 }
 
 TEST_F(ParticlesTest, LifeOfThreeQuartersIsDrawnSeventySixTimes) {
     OneParticle(0.75f);
     std::vector<float> alphas;
-    for (int update = 0; update < 200 && Slot(0)[part::kind] != 0; ++update) {
+    for (int update = 0; update < 200 && Slot(0)[part::KIND] != 0; ++update) {
         app->drawCount = 0;
         app->p_DoParticles(1);
         for (const DrawRecord& r : ParticleRecords()) alphas.push_back(r.alpha);
@@ -104,23 +104,23 @@ TEST_F(ParticlesTest, ParticlesFreezeWhilePausedOrBuilding) {
     app->m_Difficulty = 2;
     app->m_Mode = MODE_LOAD_GAME;
     host.Step();
-    ASSERT_EQ(1, Var(pv::building));
+    ASSERT_EQ(1, Var(pv::BUILDING));
     app->p_ThrowParticle(100, 100, 1, 3, 90, 2);
     host.Step(3);  // level 1 has 4 mirrors: still building
-    EXPECT_EQ(1, Var(pv::building));
-    EXPECT_EQ(100, Slot(250)[part::x]);
+    EXPECT_EQ(1, Var(pv::BUILDING));
+    EXPECT_EQ(100, Slot(250)[part::X]);
 
-    for (int i = 0; i < 20 && Var(pv::building) == 1; ++i) host.Step();
-    EXPECT_GT(Slot(250)[part::x], 100) << "play moves particles";
+    for (int i = 0; i < 20 && Var(pv::BUILDING) == 1; ++i) host.Step();
+    EXPECT_GT(Slot(250)[part::X], 100) << "play moves particles";
     host.KeyDown(KEY_ESCAPE);  // back pauses the game
     host.Step();
     host.KeyUp(KEY_ESCAPE);
     ASSERT_EQ(1, app->m_Paused);
-    const float x = Slot(250)[part::x];
-    const float life = Slot(250)[part::life];
+    const float x = Slot(250)[part::X];
+    const float life = Slot(250)[part::LIFE];
     host.Step(5);
-    EXPECT_EQ(x, Slot(250)[part::x]);
-    EXPECT_EQ(life, Slot(250)[part::life]);
+    EXPECT_EQ(x, Slot(250)[part::X]);
+    EXPECT_EQ(life, Slot(250)[part::LIFE]);
 }
 
 TEST_F(ParticlesTest, GlidingBackground) {

@@ -89,43 +89,43 @@ protected:
         std::fill_n(app->m_Particles.Data(), c_MyApp::PARTICLES_LEN, 0.0f);
         app->m_Mode = MODE_PLAY;
         app->m_Difficulty = 2;
-        Var(pv::level) = 1;
-        Var(pv::playerX) = 320;
-        Var(pv::playerY) = 900;    // far below the screen: never in the beam's way
-        Var(pv::captionT) = -100;  // the caption has left the screen
-        Var(pv::timeLeft) = 5000;
-        Var(pv::nextBeep) = 300;
-        Var(pv::targetsNow) = 1;  // a level in progress, not yet cleared
+        Var(pv::LEVEL) = 1;
+        Var(pv::PLAYER_X) = 320;
+        Var(pv::PLAYER_Y) = 900;    // far below the screen: never in the beam's way
+        Var(pv::CAPTION_T) = -100;  // the caption has left the screen
+        Var(pv::TIME_LEFT) = 5000;
+        Var(pv::NEXT_BEEP) = 300;
+        Var(pv::TARGETS_NOW) = 1;  // a level in progress, not yet cleared
         Source(-128, 240, 90);
-        Var(pv::mirrorCount) = 0;
+        Var(pv::MIRROR_COUNT) = 0;
     }
 
     void Source(float x, float y, float dir) {
         float* s = Mirror(0);
-        s[rec::x] = x;
-        s[rec::y] = y;
-        s[rec::exitDir] = dir;
-        s[rec::facing] = dir;
+        s[rec::X] = x;
+        s[rec::Y] = y;
+        s[rec::EXIT_DIR] = dir;
+        s[rec::FACING] = dir;
     }
 
     // Appends mirror k (mirrorCount grows to k) at (x, y) with the given facing.
     void AddMirror(int k, float x, float y, float facing) {
         float* m = Mirror(k);
-        m[rec::x] = x;
-        m[rec::y] = y;
-        m[rec::exitDir] = facing;
-        m[rec::facing] = facing;
-        m[rec::lit] = 0;
-        Var(pv::mirrorCount) = static_cast<float>(k);
+        m[rec::X] = x;
+        m[rec::Y] = y;
+        m[rec::EXIT_DIR] = facing;
+        m[rec::FACING] = facing;
+        m[rec::LIT] = 0;
+        Var(pv::MIRROR_COUNT) = static_cast<float>(k);
     }
 
     void AddObject(int i, int kind, float x, float y) {
         float* o = Object(i);
-        o[obj::kind] = static_cast<float>(kind);
-        o[obj::x] = x;
-        o[obj::y] = y;
-        o[obj::goalX] = -1;
-        o[obj::heat] = kind == obj::kindBug ? 1 : 0;
+        o[obj::KIND] = static_cast<float>(kind);
+        o[obj::X] = x;
+        o[obj::Y] = y;
+        o[obj::GOAL_X] = -1;
+        o[obj::HEAT] = kind == obj::KIND_BUG ? 1 : 0;
     }
 
     // Traces the beam once, as the play update does, from an emptied draw list and lit count;
@@ -148,13 +148,13 @@ protected:
 
     // Plays a whole generated level until it is built.
     void BuildLevel() {
-        for (int i = 0; i < 100000 && Var(pv::building) == 1; ++i) app->p_Lev_Mirrors();
-        ASSERT_EQ(0, Var(pv::building));
+        for (int i = 0; i < 100000 && Var(pv::BUILDING) == 1; ++i) app->p_Lev_Mirrors();
+        ASSERT_EQ(0, Var(pv::BUILDING));
     }
 
     // Sets every mirror to the facing that carries the solved beam on.
     void SolveMirrors() {
-        const int count = static_cast<int>(Var(pv::mirrorCount));
-        for (int k = 1; k <= count; ++k) Mirror(k)[rec::facing] = app->p_SolvedFacing(k);
+        const int count = static_cast<int>(Var(pv::MIRROR_COUNT));
+        for (int k = 1; k <= count; ++k) Mirror(k)[rec::FACING] = app->p_SolvedFacing(k);
     }
 };

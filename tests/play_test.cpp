@@ -47,7 +47,7 @@ TEST_F(BeamTest, BandColoursFollowTheBeamValues) {
 TEST_F(BeamTest, FrontHitLightsAndReflects) {
     AddMirror(1, 320, 240, 45);
     const BeamCursor beam = Trace();
-    EXPECT_EQ(1, Mirror(1)[rec::lit]);
+    EXPECT_EQ(1, Mirror(1)[rec::LIT]);
     EXPECT_EQ(1, app->m_LitCount);
     EXPECT_EQ(180, beam.dir) << "arriving at 90 on facing 45 leaves at 180";
     EXPECT_EQ(320, beam.x);
@@ -57,17 +57,17 @@ TEST_F(BeamTest, FrontHitLightsAndReflects) {
 
 TEST_F(BeamTest, SolvedFacingCarriesTheBeamOn) {
     AddMirror(1, 320, 240, 0);
-    Mirror(1)[rec::exitDir] = 180;
-    Mirror(1)[rec::facing] = app->p_SolvedFacing(1);
+    Mirror(1)[rec::EXIT_DIR] = 180;
+    Mirror(1)[rec::FACING] = app->p_SolvedFacing(1);
     BeamCursor beam = Trace();
-    EXPECT_EQ(1, Mirror(1)[rec::lit]);
+    EXPECT_EQ(1, Mirror(1)[rec::LIT]);
     EXPECT_EQ(180, beam.dir);
 }
 
 TEST_F(BeamTest, BackHitStopsUnlit) {
     AddMirror(1, 320, 240, 225);
     const BeamCursor beam = Trace();
-    EXPECT_EQ(0, Mirror(1)[rec::lit]);
+    EXPECT_EQ(0, Mirror(1)[rec::LIT]);
     EXPECT_EQ(0, app->m_LitCount);
     EXPECT_EQ(1, app->m_LastStruck);
     EXPECT_EQ(9, CountRecords(c_MyApp::KIND_LINE)) << "the band ends at the mirror";
@@ -95,32 +95,32 @@ TEST_F(BeamTest, NoDoubleReflectionButBouncesBetweenTwoMirrors) {
 
 TEST_F(BeamTest, MirrorMetAfterATargetStoppedTheBeamStaysUnlit) {
     AddMirror(1, 320, 240, 45);
-    AddObject(0, obj::kindTarget, 312, 240);  // met at x = 310, the step that reaches the mirror
+    AddObject(0, obj::KIND_TARGET, 312, 240);  // met at x = 310, the step that reaches the mirror
     Trace();
-    EXPECT_EQ(0, Mirror(1)[rec::lit]);
+    EXPECT_EQ(0, Mirror(1)[rec::LIT]);
     EXPECT_EQ(0, app->m_LitCount);
 }
 
 TEST_F(BeamTest, TargetsAndThePlayerStopTheBeam) {
-    AddObject(3, obj::kindTarget, 400, 240);
+    AddObject(3, obj::KIND_TARGET, 400, 240);
     AddMirror(1, 500, 240, 45);
     Trace();
     EXPECT_EQ(3, app->m_LastStruck);
-    EXPECT_EQ(0, Mirror(1)[rec::lit]);
+    EXPECT_EQ(0, Mirror(1)[rec::LIT]);
     EXPECT_EQ(9, CountRecords(c_MyApp::KIND_LINE));
 
-    Object(3)[obj::kind] = obj::kindFree;
-    Var(pv::playerX) = 400;
-    Var(pv::playerY) = 243;
+    Object(3)[obj::KIND] = obj::KIND_FREE;
+    Var(pv::PLAYER_X) = 400;
+    Var(pv::PLAYER_Y) = 243;
     Trace();
     EXPECT_EQ(51, app->m_LastStruck);
-    EXPECT_EQ(0, Mirror(1)[rec::lit]);
+    EXPECT_EQ(0, Mirror(1)[rec::LIT]);
     EXPECT_EQ(9, CountRecords(c_MyApp::KIND_LINE));
 }
 
 TEST_F(BeamTest, HotBeamHasPulseDotsEveryTenthStep) {
-    Var(pv::allLit) = 1;
-    Var(pv::pulsePhase) = 3;
+    Var(pv::ALL_LIT) = 1;
+    Var(pv::PULSE_PHASE) = 3;
     Trace();
     const std::vector<DrawRecord> records = ReadRecords(app);
     int dots = 0;
@@ -144,8 +144,8 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         EmptyBoard();
-        AddObject(50, obj::kindTarget, 600, 24);  // keeps the level from counting as cleared
-        Var(pv::playerY) = 400;
+        AddObject(50, obj::KIND_TARGET, 600, 24);  // keeps the level from counting as cleared
+        Var(pv::PLAYER_Y) = 400;
     }
     void TearDown() override {
         for (int key : {KEY_RIGHT, KEY_LEFT, KEY_UP, KEY_SPACE}) host.KeyUp(key);
@@ -157,66 +157,66 @@ protected:
 
 TEST_F(PlayerTest, MirrorBoxBlocksWalking) {
     AddMirror(1, 320, 400, 0);
-    Var(pv::playerX) = 250;
+    Var(pv::PLAYER_X) = 250;
     host.KeyDown(KEY_RIGHT);
     Updates(60);
-    EXPECT_GE(320 - Var(pv::playerX), 24) << "stopped at the mirror's 48-wide box";
-    EXPECT_LT(320 - Var(pv::playerX), 28);
+    EXPECT_GE(320 - Var(pv::PLAYER_X), 24) << "stopped at the mirror's 48-wide box";
+    EXPECT_LT(320 - Var(pv::PLAYER_X), 28);
     host.KeyUp(KEY_RIGHT);
 
-    Var(pv::playerX) = 320;
-    Var(pv::playerY) = 330;
+    Var(pv::PLAYER_X) = 320;
+    Var(pv::PLAYER_Y) = 330;
     host.KeyDown(KEY_DOWN);
     Updates(60);
     host.KeyUp(KEY_DOWN);
-    EXPECT_GE(400 - Var(pv::playerY), 20) << "and its 40-high box";
-    EXPECT_LT(400 - Var(pv::playerY), 24);
+    EXPECT_GE(400 - Var(pv::PLAYER_Y), 20) << "and its 40-high box";
+    EXPECT_LT(400 - Var(pv::PLAYER_Y), 24);
 }
 
 TEST_F(PlayerTest, ScreenEdgesStopThePlayer) {
-    Var(pv::playerX) = 40;
+    Var(pv::PLAYER_X) = 40;
     host.KeyDown(KEY_LEFT);
     Updates(30);
-    const float stopped = Var(pv::playerX);
+    const float stopped = Var(pv::PLAYER_X);
     EXPECT_LT(stopped, 24);
     EXPECT_GE(stopped, 20);
     Updates(30);
-    EXPECT_EQ(stopped, Var(pv::playerX));
+    EXPECT_EQ(stopped, Var(pv::PLAYER_X));
     host.KeyUp(KEY_LEFT);
     host.KeyDown(KEY_RIGHT);
     Updates(5);
-    EXPECT_GT(Var(pv::playerX), stopped) << "moving away from the edge is free";
+    EXPECT_GT(Var(pv::PLAYER_X), stopped) << "moving away from the edge is free";
 }
 
 TEST_F(PlayerTest, TurningAtFullRampWithTheSoundEveryThirdUpdate) {
     AddMirror(1, 320, 370, 100);
-    Var(pv::playerX) = 320;
+    Var(pv::PLAYER_X) = 320;
     host.KeyDown(KEY_SPACE);
     host.KeyDown(KEY_RIGHT);
     Updates(10);  // the key ramp is full after 7 updates
     TakeSounds();
-    const float facing = Mirror(1)[rec::facing];
+    const float facing = Mirror(1)[rec::FACING];
     Updates(30);
-    EXPECT_NEAR(facing + 45, Mirror(1)[rec::facing], 1e-3) << "1.5 degrees per update, clockwise";
-    EXPECT_EQ(320, Var(pv::playerX)) << "the player stands still while turning";
-    EXPECT_EQ(400, Var(pv::playerY));
+    EXPECT_NEAR(facing + 45, Mirror(1)[rec::FACING], 1e-3) << "1.5 degrees per update, clockwise";
+    EXPECT_EQ(320, Var(pv::PLAYER_X)) << "the player stands still while turning";
+    EXPECT_EQ(400, Var(pv::PLAYER_Y));
     const std::vector<int> sounds = TakeSounds();
     EXPECT_EQ(10, CountOf(sounds, 3)) << "one turning sound every 3 updates";
 
     host.KeyUp(KEY_RIGHT);
     host.KeyDown(KEY_UP);
     Updates(10);
-    EXPECT_GT(Mirror(1)[rec::facing], facing + 45) << "up turns clockwise too";
+    EXPECT_GT(Mirror(1)[rec::FACING], facing + 45) << "up turns clockwise too";
 }
 
 TEST_F(PlayerTest, OutOfReachNothingTurns) {
     AddMirror(1, 320, 300, 100);  // 100 pixels away
-    Var(pv::playerX) = 320;
+    Var(pv::PLAYER_X) = 320;
     host.KeyDown(KEY_SPACE);
     host.KeyDown(KEY_RIGHT);
     Updates(20);
-    EXPECT_EQ(100, Mirror(1)[rec::facing]);
-    EXPECT_GT(Var(pv::playerX), 320) << "without a mirror in reach the player walks";
+    EXPECT_EQ(100, Mirror(1)[rec::FACING]);
+    EXPECT_GT(Var(pv::PLAYER_X), 320) << "without a mirror in reach the player walks";
     EXPECT_EQ(-1, app->m_NearMirror);
 }
 
@@ -237,14 +237,14 @@ protected:
 
     // True when the traced beam stopped on object record i.
     bool EndsOn(const BeamCursor& beam, int i) {
-        return app->m_LastStruck == i && std::fabs(beam.x - Object(i)[obj::x]) < 8 &&
-               std::fabs(beam.y - Object(i)[obj::y]) < 8;
+        return app->m_LastStruck == i && std::fabs(beam.x - Object(i)[obj::X]) < 8 &&
+               std::fabs(beam.y - Object(i)[obj::Y]) < 8;
     }
 
     // The facing of the last mirror that makes the solved beam end on target record `target`,
     // or NAN; tried with the game's own trace on a saved and restored state.
     float AimAt(int target) {
-        const int last = static_cast<int>(Var(pv::mirrorCount));
+        const int last = static_cast<int>(Var(pv::MIRROR_COUNT));
         const std::vector<float> vars(app->m_Vars.Data(), app->m_Vars.Data() + c_MyApp::VARS_LEN);
         const std::vector<float> objects(app->m_Objects.Data(),
                                          app->m_Objects.Data() + c_MyApp::OBJECTS_LEN);
@@ -255,7 +255,7 @@ protected:
         const int score = app->m_Score;
         float found = NAN;
         for (int f = 0; f < 720 && std::isnan(found); ++f) {
-            Mirror(last)[rec::facing] = 0.5f * f;
+            Mirror(last)[rec::FACING] = 0.5f * f;
             const BeamCursor beam = Trace();
             if (app->m_LitCount == last && EndsOn(beam, target)) found = 0.5f * f;
             std::copy(vars.begin(), vars.end(), app->m_Vars.Data());
@@ -271,23 +271,23 @@ protected:
     // One update of a player who stands aside in the top-left corner, keeps the chain solved and
     // the last mirror aimed at a target.
     void PlaySolving() {
-        Var(pv::playerX) = 24;
-        Var(pv::playerY) = 24;
+        Var(pv::PLAYER_X) = 24;
+        Var(pv::PLAYER_Y) = 24;
         SolveMirrors();
-        const bool aimedStillThere = aimed_ >= 0 && Object(aimed_)[obj::kind] == obj::kindTarget;
+        const bool aimedStillThere = aimed_ >= 0 && Object(aimed_)[obj::KIND] == obj::KIND_TARGET;
         if (!aimedStillThere && !stuck_) {
             aimed_ = -1;
-            for (int i = 0; i <= obj::lastRecord && aimed_ < 0; ++i) {
-                if (Object(i)[obj::kind] != obj::kindTarget) continue;
+            for (int i = 0; i <= obj::LAST_RECORD && aimed_ < 0; ++i) {
+                if (Object(i)[obj::KIND] != obj::KIND_TARGET) continue;
                 aimFacing_ = AimAt(i);
                 if (!std::isnan(aimFacing_)) aimed_ = i;
             }
             bool targetsLeft = false;
-            for (int i = 0; i <= obj::lastRecord; ++i)
-                targetsLeft |= Object(i)[obj::kind] == obj::kindTarget;
+            for (int i = 0; i <= obj::LAST_RECORD; ++i)
+                targetsLeft |= Object(i)[obj::KIND] == obj::KIND_TARGET;
             stuck_ = aimed_ < 0 && targetsLeft;  // targets left but none reachable
         }
-        if (aimed_ >= 0) Mirror(static_cast<int>(Var(pv::mirrorCount)))[rec::facing] = aimFacing_;
+        if (aimed_ >= 0) Mirror(static_cast<int>(Var(pv::MIRROR_COUNT)))[rec::FACING] = aimFacing_;
         host.Step();
     }
 
@@ -307,13 +307,13 @@ protected:
         aimed_ = -1;
         stuck_ = false;
         while (outcome.levelsCleared < levels && !stuck_ && app->m_RunOver == 0) {
-            const float level = Var(pv::level);
-            if (Var(pv::building) == 1 || Var(pv::clearTimer) > 0) {
+            const float level = Var(pv::LEVEL);
+            if (Var(pv::BUILDING) == 1 || Var(pv::CLEAR_TIMER) > 0) {
                 host.Step();
             } else {
                 PlaySolving();
             }
-            if (Var(pv::level) > level) {
+            if (Var(pv::LEVEL) > level) {
                 aimed_ = -1;
                 outcome.levelsCleared += 1;
             }

@@ -12,8 +12,8 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         EmptyBoard();
-        AddObject(50, obj::kindTarget, 600, 24);  // a target out of the beam's way
-        app->m_Difficulty = 1;                    // Easy level 1: no bugs
+        AddObject(50, obj::KIND_TARGET, 600, 24);  // a target out of the beam's way
+        app->m_Difficulty = 1;                     // Easy level 1: no bugs
         TakeSounds();
     }
 
@@ -34,7 +34,7 @@ TEST_F(ScoringTest, ClockReadout) {
         {60, "0:02"},   {0, "0:01"},    {-1, "0:00"},   {-500, "0:00"},
     };
     for (const Case& c : cases) {
-        Var(pv::timeLeft) = c.timeLeft;
+        Var(pv::TIME_LEFT) = c.timeLeft;
         EXPECT_TRUE(app->p_ClockText() == String(c.text)) << c.timeLeft;
     }
 }
@@ -43,26 +43,26 @@ TEST_F(ScoringTest, CaptionHoldsTheFullTimeByDifficulty) {
     const float times[] = {9000, 7200, 5400};
     for (int difficulty = 1; difficulty <= 3; ++difficulty) {
         app->m_Difficulty = difficulty;
-        Var(pv::captionT) = 0;
+        Var(pv::CAPTION_T) = 0;
         for (int i = 0; i < 30; ++i) Update();
-        EXPECT_EQ(times[difficulty - 1], Var(pv::timeLeft)) << "refilled while the caption shows";
+        EXPECT_EQ(times[difficulty - 1], Var(pv::TIME_LEFT)) << "refilled while the caption shows";
     }
 }
 
 TEST_F(ScoringTest, CountdownCuesAndTimeOut) {
-    Var(pv::timeLeft) = 310;
+    Var(pv::TIME_LEFT) = 310;
     std::vector<float> beeps;
     bool timeOutSeen = false;
-    while (Var(pv::timeLeft) > -15) {
+    while (Var(pv::TIME_LEFT) > -15) {
         const std::vector<int> sounds = Update();
-        for (int i = 0; i < CountOf(sounds, 6); ++i) beeps.push_back(Var(pv::timeLeft));
+        for (int i = 0; i < CountOf(sounds, 6); ++i) beeps.push_back(Var(pv::TIME_LEFT));
         if (CountOf(sounds, 9) > 0) {
-            EXPECT_EQ(-1, Var(pv::timeLeft));
+            EXPECT_EQ(-1, Var(pv::TIME_LEFT));
             EXPECT_EQ(1, audio->musicStops);
             EXPECT_EQ(0, app->m_MusicOn);
             timeOutSeen = true;
         }
-        if (Var(pv::timeLeft) < 0) {
+        if (Var(pv::TIME_LEFT) < 0) {
             EXPECT_EQ(1, app->m_RunOver) << "in the same update";
             EXPECT_EQ(2, app->m_GameOverReason);
         } else {
@@ -75,7 +75,7 @@ TEST_F(ScoringTest, CountdownCuesAndTimeOut) {
 
 TEST_F(ScoringTest, ThirtyAndTenSecondCues) {
     for (float start : {1802.0f, 602.0f}) {
-        Var(pv::timeLeft) = start;
+        Var(pv::TIME_LEFT) = start;
         EXPECT_EQ(0, CountOf(Update(), 6));
         EXPECT_EQ(1, CountOf(Update(), 6)) << "at " << start - 2;
         EXPECT_EQ(0, CountOf(Update(), 6));
@@ -84,7 +84,7 @@ TEST_F(ScoringTest, ThirtyAndTenSecondCues) {
 
 TEST_F(ScoringTest, HiddenHudStillRunsTheClock) {
     app->m_HideHud = 1;
-    Var(pv::timeLeft) = 0;
+    Var(pv::TIME_LEFT) = 0;
     Update();
     EXPECT_EQ(1, app->m_RunOver);
 }
@@ -92,34 +92,34 @@ TEST_F(ScoringTest, HiddenHudStillRunsTheClock) {
 // With no target left the celebration begins one update later; 121 updates into it the
 // remaining time is banked and the next level starts.
 TEST_F(ScoringTest, ClearBanksTheTimeLeft) {
-    Object(50)[obj::kind] = obj::kindFree;
-    Var(pv::timeLeft) = 2701;
+    Object(50)[obj::KIND] = obj::KIND_FREE;
+    Var(pv::TIME_LEFT) = 2701;
     app->m_Score = 40;
     app->m_MusicOn = 1;
     Update();  // the previous update's count still shows a target
-    EXPECT_EQ(0, Var(pv::clearTimer));
+    EXPECT_EQ(0, Var(pv::CLEAR_TIMER));
     EXPECT_EQ(1, CountOf(Update(), 10)) << "sound 10 as the clear begins";
-    EXPECT_EQ(1, Var(pv::clearTimer));
+    EXPECT_EQ(1, Var(pv::CLEAR_TIMER));
     EXPECT_EQ(0, app->m_MusicOn);
-    const float left = Var(pv::timeLeft);
+    const float left = Var(pv::TIME_LEFT);
     EXPECT_EQ(2700, left);
     for (int i = 0; i < 119; ++i) Update();
-    EXPECT_EQ(120, Var(pv::clearTimer));
+    EXPECT_EQ(120, Var(pv::CLEAR_TIMER));
     EXPECT_EQ(40, app->m_Score);
-    EXPECT_EQ(left, Var(pv::timeLeft)) << "the clock stands during the celebration";
+    EXPECT_EQ(left, Var(pv::TIME_LEFT)) << "the clock stands during the celebration";
     Update();
     EXPECT_EQ(40 + 2700, app->m_Score);
-    EXPECT_EQ(2, Var(pv::level));
-    EXPECT_EQ(1, Var(pv::building));
-    EXPECT_EQ(0, Var(pv::clearTimer));
+    EXPECT_EQ(2, Var(pv::LEVEL));
+    EXPECT_EQ(1, Var(pv::BUILDING));
+    EXPECT_EQ(0, Var(pv::CLEAR_TIMER));
 }
 
 TEST_F(ScoringTest, ClearAtAClockCueRepeatsTheBeep) {
-    Object(50)[obj::kind] = obj::kindFree;
-    Var(pv::timeLeft) = 1801;
+    Object(50)[obj::KIND] = obj::KIND_FREE;
+    Var(pv::TIME_LEFT) = 1801;
     Update();
     Update();  // cleared: the clock stands at 1800
-    ASSERT_EQ(1800, Var(pv::timeLeft));
+    ASSERT_EQ(1800, Var(pv::TIME_LEFT));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(1, CountOf(Update(), 6));
 }
 
@@ -129,8 +129,8 @@ TEST_F(ScoringTest, SkipKeepsTheScoreAndRaisesTheLevel) {
     Update();
     host.KeyUp(KEY_V);
     EXPECT_EQ(123, app->m_Score);
-    EXPECT_EQ(2, Var(pv::level));
-    EXPECT_EQ(1, Var(pv::building));
+    EXPECT_EQ(2, Var(pv::LEVEL));
+    EXPECT_EQ(1, Var(pv::BUILDING));
 }
 
 // Once the clock has run out, play goes on under the game-over overlay but the run is over:
@@ -140,35 +140,35 @@ TEST_F(ScoringTest, SkipKeepsTheScoreAndRaisesTheLevel) {
 // time-out.
 TEST_F(ScoringTest, FinishedRunKeepsItsScoreAndLevel) {
     app->m_Score = 50;
-    Var(pv::timeLeft) = 0;
+    Var(pv::TIME_LEFT) = 0;
     host.Step();
     ASSERT_EQ(1, app->m_RunOver);
-    const float timeOut = Var(pv::timeLeft);
+    const float timeOut = Var(pv::TIME_LEFT);
     ASSERT_EQ(-1, timeOut);
 
-    AddObject(10, obj::kindBug, 200, 240);                            // in the beam
-    AddObject(11, obj::kindBug, Var(pv::playerX), Var(pv::playerY));  // under the player
-    Object(50)[obj::heat] = 1000;                                     // bursts at once
-    AddObject(49, obj::kindTarget, 24, 120);  // one target stays: no celebration yet
+    AddObject(10, obj::KIND_BUG, 200, 240);                              // in the beam
+    AddObject(11, obj::KIND_BUG, Var(pv::PLAYER_X), Var(pv::PLAYER_Y));  // under the player
+    Object(50)[obj::HEAT] = 1000;                                        // bursts at once
+    AddObject(49, obj::KIND_TARGET, 24, 120);  // one target stays: no celebration yet
     host.KeyDown(KEY_V);
     for (int update = 1; update <= 10; ++update) {
         host.Step();
         EXPECT_EQ(50, app->m_Score) << "update " << update;
-        EXPECT_EQ(1, Var(pv::level)) << "update " << update;
-        EXPECT_EQ(0, Var(pv::building)) << "update " << update;
-        EXPECT_EQ(timeOut - update, Var(pv::timeLeft)) << "the clock runs on, never refilled";
+        EXPECT_EQ(1, Var(pv::LEVEL)) << "update " << update;
+        EXPECT_EQ(0, Var(pv::BUILDING)) << "update " << update;
+        EXPECT_EQ(timeOut - update, Var(pv::TIME_LEFT)) << "the clock runs on, never refilled";
     }
     host.KeyUp(KEY_V);
-    EXPECT_EQ(obj::kindDeadBug, Object(10)[obj::kind]) << "zapped";
-    EXPECT_EQ(obj::kindDeadBug, Object(11)[obj::kind]) << "squashed";
-    EXPECT_EQ(obj::kindFree, Object(50)[obj::kind]) << "burst";
+    EXPECT_EQ(obj::KIND_DEAD_BUG, Object(10)[obj::KIND]) << "zapped";
+    EXPECT_EQ(obj::KIND_DEAD_BUG, Object(11)[obj::KIND]) << "squashed";
+    EXPECT_EQ(obj::KIND_FREE, Object(50)[obj::KIND]) << "burst";
 
-    Object(49)[obj::kind] = obj::kindFree;
-    Var(pv::clearTimer) = 120;  // no target left: the celebration ends in the second update
+    Object(49)[obj::KIND] = obj::KIND_FREE;
+    Var(pv::CLEAR_TIMER) = 120;  // no target left: the celebration ends in the second update
     for (int update = 0; update < 5; ++update) host.Step();
-    EXPECT_GT(Var(pv::clearTimer), 120);
+    EXPECT_GT(Var(pv::CLEAR_TIMER), 120);
     EXPECT_EQ(50, app->m_Score) << "no time bonus";
-    EXPECT_EQ(1, Var(pv::level));
+    EXPECT_EQ(1, Var(pv::LEVEL));
 
     const int filedAt = app->p_LastIndex(0);  // the run's difficulty; the menu then takes its own
     for (int update = 0; update < 100 && app->m_Mode != MODE_MENU; ++update) host.Step();
@@ -181,9 +181,9 @@ TEST_F(ScoringTest, LitAndChainSounds) {
     AddMirror(1, 320, 240, 45);
     std::vector<std::vector<int>> updates;
     for (int i = 0; i < 3; ++i) updates.push_back(Update());
-    Mirror(1)[rec::facing] = 225;  // its back: the chain breaks
+    Mirror(1)[rec::FACING] = 225;  // its back: the chain breaks
     for (int i = 0; i < 3; ++i) updates.push_back(Update());
-    Mirror(1)[rec::facing] = 45;
+    Mirror(1)[rec::FACING] = 45;
     for (int i = 0; i < 3; ++i) updates.push_back(Update());
 
     const int expectMore[] = {1, 0, 0, 0, 0, 0, 1, 0, 0};

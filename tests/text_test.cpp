@@ -12,8 +12,8 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        app_->fontMetrics[3 * app_->currentFont] = ADVANCE;
-        app_->fontMetrics[3 * app_->currentFont + 1] = LINE_HEIGHT;
+        app_->p_FontMetric(app_->currentFont, c_MyApp::FONT_METRIC_WIDTH) = ADVANCE;
+        app_->p_FontMetric(app_->currentFont, c_MyApp::FONT_METRIC_HEIGHT) = LINE_HEIGHT;
         app_->p_CLS2D(0, 0, 0, 1);
     }
 
