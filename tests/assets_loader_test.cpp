@@ -5,14 +5,14 @@
 
 #include <filesystem>
 
-#include "game_test_support.h"
+#include "game_fixture.h"
 #include "graphics/graphics.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using AssetsTest = GameTest;
+using AssetsTest = GameFixture;
 
 TEST_F(AssetsTest, TierAndFileNamesFollowTheDeviceSize) {
     struct Case {
@@ -29,62 +29,62 @@ TEST_F(AssetsTest, TierAndFileNamesFollowTheDeviceSize) {
         {480, 641, 2, 0.5f, "menu-hd.png", 512}, {1280, 720, 4, 0.25f, "menu-hd2.png", 1024},
     };
     for (const Case& c : cases) {
-        host_.SetDeviceSize(c.width, c.height);
+        host.SetDeviceSize(c.width, c.height);
         LoadAll();
-        EXPECT_EQ(c.tier, app_->m_HdLevel) << c.width;
-        EXPECT_EQ(c.imageScale, app_->imageScale) << c.width;
-        EXPECT_EQ(String(c.menuFile), app_->p_ImageFile(String("menu")));
-        ASSERT_NE(nullptr, app_->images[99]) << c.menuFile;
-        EXPECT_EQ(c.menuCell, app_->images[99]->m_width);
-        EXPECT_EQ(c.menuCell, app_->p_FontMetric(99, c_MyApp::FONT_METRIC_WIDTH));
-        EXPECT_EQ(4, app_->p_FontMetric(99, c_MyApp::FONT_METRIC_FRAMES));
+        EXPECT_EQ(c.tier, app->m_HdLevel) << c.width;
+        EXPECT_EQ(c.imageScale, app->imageScale) << c.width;
+        EXPECT_EQ(String(c.menuFile), app->p_ImageFile(String("menu")));
+        ASSERT_NE(nullptr, app->images[99]) << c.menuFile;
+        EXPECT_EQ(c.menuCell, app->images[99]->m_width);
+        EXPECT_EQ(c.menuCell, app->p_FontMetric(99, c_MyApp::FONT_METRIC_WIDTH));
+        EXPECT_EQ(4, app->p_FontMetric(99, c_MyApp::FONT_METRIC_FRAMES));
         // The font keeps advance 7 and line height 10; its cells grow with the tier.
-        EXPECT_EQ(7, app_->p_FontMetric(90, c_MyApp::FONT_METRIC_WIDTH));
-        EXPECT_EQ(10, app_->p_FontMetric(90, c_MyApp::FONT_METRIC_HEIGHT));
-        ASSERT_NE(nullptr, app_->images[90]);
-        EXPECT_EQ(16 * c.tier, app_->images[90]->m_width);
+        EXPECT_EQ(7, app->p_FontMetric(90, c_MyApp::FONT_METRIC_WIDTH));
+        EXPECT_EQ(10, app->p_FontMetric(90, c_MyApp::FONT_METRIC_HEIGHT));
+        ASSERT_NE(nullptr, app->images[90]);
+        EXPECT_EQ(16 * c.tier, app->images[90]->m_width);
     }
 }
 
 TEST_F(AssetsTest, LoaderFinishesAfterNineteenUpdatesWithEveryImage) {
-    host_.Render();
-    host_.Step(18);
-    EXPECT_EQ(19, app_->m_LoadStep);
-    host_.Step();
-    EXPECT_EQ(0, app_->m_LoadStep);
+    host.Render();
+    host.Step(18);
+    EXPECT_EQ(19, app->m_LoadStep);
+    host.Step();
+    EXPECT_EQ(0, app->m_LoadStep);
     for (int slot : {1, 80, 85, 86, 90, 93, 94, 95, 96, 97, 98, 99}) {
-        EXPECT_NE(nullptr, app_->images[slot]) << "slot " << slot;
+        EXPECT_NE(nullptr, app->images[slot]) << "slot " << slot;
     }
-    EXPECT_EQ(nullptr, app_->images[2]);  // the other slots stay empty
+    EXPECT_EQ(nullptr, app->images[2]);  // the other slots stay empty
     for (int sound : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 95, 96, 98, 99}) {
-        EXPECT_NE(nullptr, app_->sounds[sound]) << "sound " << sound;
+        EXPECT_NE(nullptr, app->sounds[sound]) << "sound " << sound;
     }
-    EXPECT_EQ(nullptr, app_->sounds[11]);
-    EXPECT_EQ(90, app_->currentFont);
-    EXPECT_EQ(36 * app_->m_HdLevel, app_->p_FontMetric(1, c_MyApp::FONT_METRIC_WIDTH));
-    EXPECT_EQ(49, app_->p_FontMetric(1, c_MyApp::FONT_METRIC_FRAMES));
+    EXPECT_EQ(nullptr, app->sounds[11]);
+    EXPECT_EQ(90, app->currentFont);
+    EXPECT_EQ(36 * app->m_HdLevel, app->p_FontMetric(1, c_MyApp::FONT_METRIC_WIDTH));
+    EXPECT_EQ(49, app->p_FontMetric(1, c_MyApp::FONT_METRIC_FRAMES));
 }
 
 TEST_F(AssetsTest, SizeChangeRestartsLoadingAtTheNewTier) {
     LoadAll();
-    EXPECT_EQ(0, app_->m_LoadStep);
-    host_.SetDeviceSize(800, 600);
-    host_.Render();
-    EXPECT_EQ(1, app_->m_LoadStep);
-    host_.Step(18);
-    EXPECT_EQ(19, app_->m_LoadStep);
-    host_.Step();
-    EXPECT_EQ(0, app_->m_LoadStep);
-    EXPECT_EQ(2, app_->m_HdLevel);
-    EXPECT_EQ(72, app_->images[1]->m_width);
+    EXPECT_EQ(0, app->m_LoadStep);
+    host.SetDeviceSize(800, 600);
+    host.Render();
+    EXPECT_EQ(1, app->m_LoadStep);
+    host.Step(18);
+    EXPECT_EQ(19, app->m_LoadStep);
+    host.Step();
+    EXPECT_EQ(0, app->m_LoadStep);
+    EXPECT_EQ(2, app->m_HdLevel);
+    EXPECT_EQ(72, app->images[1]->m_width);
 }
 
 TEST_F(AssetsTest, LoadingScreenRecordsSpinnerLogoAndText) {
-    host_.Render();
-    int angleBefore = app_->m_SpinnerAngle;
-    host_.Step();
-    EXPECT_EQ(angleBefore + 3, app_->m_SpinnerAngle);
-    std::vector<DrawRecord> r = ReadRecords(app_);
+    host.Render();
+    int angleBefore = app->m_SpinnerAngle;
+    host.Step();
+    EXPECT_EQ(angleBefore + 3, app->m_SpinnerAngle);
+    std::vector<DrawRecord> r = ReadRecords(app);
     ASSERT_EQ(11u + 1 + 22 + 10, r.size());  // arc, logo, two arcs, "Loading..."
     for (int j = 0; j < 11; ++j) {
         EXPECT_EQ(-3716, r[j].kind);
@@ -100,19 +100,19 @@ TEST_F(AssetsTest, LoadingScreenRecordsSpinnerLogoAndText) {
     EXPECT_FLOAT_EQ(320, r[11].x);
     EXPECT_FLOAT_EQ(480 * 0.48f, r[11].y);
     EXPECT_EQ('L' - 32, r[34].frame);
-    EXPECT_EQ(1, app_->bgAlpha);
-    EXPECT_EQ(0, app_->bgRed);
+    EXPECT_EQ(1, app->bgAlpha);
+    EXPECT_EQ(0, app->bgRed);
 }
 
 TEST_F(AssetsTest, SpinnerDotsCircleTheCentre) {
-    host_.Render();
-    app_->m_SpinnerAngle = 87;  // the first arc starts at 90 degrees: its first dot is right
-    app_->p_WaitStart(1);
-    DrawRecord first = ReadRecords(app_).at(0);
+    host.Render();
+    app->m_SpinnerAngle = 87;  // the first arc starts at 90 degrees: its first dot is right
+    app->p_WaitStart(1);
+    DrawRecord first = ReadRecords(app).at(0);
     EXPECT_NEAR(320 + 480 * 0.45f, first.x, 1e-3);
     EXPECT_NEAR(240, first.y, 1e-3);
-    app_->p_WaitStart(0);  // no spinner: the logo and the text only
-    EXPECT_EQ(1u + 10, ReadRecords(app_).size());
+    app->p_WaitStart(0);  // no spinner: the logo and the text only
+    EXPECT_EQ(1u + 10, ReadRecords(app).size());
 }
 
 // A host whose data folder is a copy of data/ (files linked, one image left out).

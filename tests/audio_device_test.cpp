@@ -20,7 +20,7 @@ protected:
         host_ = new VxHeadlessGame();
         vx_audio_Init();
         vx_audio_SetAudioDevice(new gxtkAudio());
-        scratch_ = new AudioScratch();
+        scratch_ = new ScratchDir();
         scratch_->Write("short.wav", SineWav(1, 8000, 0.05, 0.5));
         scratch_->Write("long.wav", SineWav(2, 8000, 2.0, 0.5));
         scratch_->Write("tune.OGG", SineOgg(2, 8000, 8000, 0.5f));
@@ -74,11 +74,11 @@ protected:
     }
 
     static VxHeadlessGame* host_;
-    static AudioScratch* scratch_;
+    static ScratchDir* scratch_;
 };
 
 VxHeadlessGame* AudioDeviceTest::host_ = nullptr;
-AudioScratch* AudioDeviceTest::scratch_ = nullptr;
+ScratchDir* AudioDeviceTest::scratch_ = nullptr;
 
 TEST_F(AudioDeviceTest, OpensOnNullBackendWithMusicSource) {
     EXPECT_NE(Device()->alcDevice, nullptr);
@@ -295,7 +295,7 @@ ProbeResult RunProbe(const std::string& env, const std::string& args) {
 }
 
 TEST(AudioNoSoundCard, PrintsErrorLinesAndPlaysOnSilently) {
-    AudioScratch dir;
+    ScratchDir dir;
     std::string conf = dir.Write("alsoft.conf", Bytes());  // no file for the wave backend
     std::string wav = dir.Write("blip.wav", SineWav(1, 8000, 0.05, 0.5));
     ProbeResult r = RunProbe("ALSOFT_DRIVERS=wave ALSOFT_CONF=" + conf, wav + " 1");
@@ -312,7 +312,7 @@ TEST(AudioNoSoundCard, PrintsErrorLinesAndPlaysOnSilently) {
 TEST(AudioRecording, PlayedSampleIsHeardAtItsVolume) {
     for (const char* volume : {"1", "0"}) {
         SCOPED_TRACE(volume);
-        AudioScratch dir;
+        ScratchDir dir;
         std::string recording = dir.File("out.wav");
         std::string conf = WriteWaveConfig(dir, recording);
         std::string wav = dir.Write("tone.wav", SineWav(1, 8000, 0.2, 0.5));

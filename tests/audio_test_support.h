@@ -1,18 +1,18 @@
 // Helpers shared by the audio tests: sound files built byte by byte (WAV) or encoded with
-// libvorbisenc (Ogg Vorbis), scratch files, and a reader for the float32 recordings that
+// libvorbisenc (Ogg Vorbis), anonymous files, and a reader for the float32 recordings that
 // OpenAL Soft's wave backend writes.
 #pragma once
 
-#include <stdlib.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "scratch_dir.h"
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -139,34 +139,6 @@ inline Bytes SineOgg(int channels, int rate, int frames, float amplitude) {
 
 // [SECTION] Files
 
-// A fresh directory under /tmp, removed with everything in it when the object goes away.
-class AudioScratch {
-public:
-    AudioScratch() {
-        char name[] = "/tmp/luma_audio_XXXXXX";
-        path_ = mkdtemp(name) ? name : "";
-    }
-    ~AudioScratch() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    std::string Write(const std::string& name, const Bytes& bytes) const {
-        std::string path = File(name);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (f) {
-            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-        }
-        return path;
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // An anonymous file holding `bytes`, positioned at its start; closed by the caller.
 inline FILE* MemoryFile(const Bytes& bytes) {
     FILE* f = std::tmpfile();
@@ -205,7 +177,7 @@ inline float RecordingPeak(const std::string& path) {
 }
 
 // A config file that makes OpenAL Soft record into `recording` instead of playing.
-inline std::string WriteWaveConfig(const AudioScratch& dir, const std::string& recording) {
+inline std::string WriteWaveConfig(const ScratchDir& dir, const std::string& recording) {
     std::string text = "[general]\ndrivers=wave\n[wave]\nfile=" + recording + "\n";
     return dir.Write("alsoft.conf", Bytes(text.begin(), text.end()));
 }

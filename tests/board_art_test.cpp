@@ -14,7 +14,7 @@
 #include "graphics/glseam.h"
 #include "graphics/graphics.h"
 #include "graphics/image_decode.h"
-#include "play_fixture.h"
+#include "game_fixture.h"
 
 namespace {
 
@@ -169,10 +169,11 @@ Rgb BackgroundOfHue(double degrees) {
 
 // [SECTION] Mirrors on the real draw path
 
-class BoardArtTest : public PlayFixture {
+class BoardArtTest : public GameFixture {
 protected:
+    BoardArtTest() : GameFixture(PlayOptions()) {}
     void SetUp() override {
-        PlayFixture::SetUp();
+        GameFixture::SetUp();
         seam.SetRecording(true);
         vx_gl_set(&seam);
     }

@@ -3,14 +3,15 @@
 #include <cmath>
 #include <vector>
 
-#include "play_fixture.h"
+#include "game_fixture.h"
 
 namespace {
 
-class BugsTest : public PlayFixture {
+class BugsTest : public GameFixture {
 protected:
+    BugsTest() : GameFixture(PlayOptions()) {}
     void SetUp() override {
-        PlayFixture::SetUp();
+        GameFixture::SetUp();
         EmptyBoard();
         Var(pv::PLAYER_X) = 320;
         Var(pv::PLAYER_Y) = 400;

@@ -5,16 +5,16 @@
 
 #include <vector>
 
-#include "game_test_support.h"
+#include "game_fixture.h"
 #include "input/input.h"
 
 namespace {
 
-class ControlsTest : public GameTest {
+class ControlsTest : public GameFixture {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        app_->drawCount = 0;
+        GameFixture::SetUp();
+        app->drawCount = 0;
     }
     static void HoldJoyButton(int unit, int button, bool down) {
         vx_input_device->keyDown[KEY_JOY0 + JOY_BUTTONS * unit + button] = down;
@@ -27,8 +27,8 @@ protected:
     std::vector<float> RampX(int updates) {
         std::vector<float> values;
         for (int i = 0; i < updates; ++i) {
-            app_->p_AnalogueControl();
-            values.push_back(app_->m_AnalogX);
+            app->p_AnalogueControl();
+            values.push_back(app->m_AnalogX);
         }
         return values;
     }
@@ -76,13 +76,13 @@ TEST_F(ControlsTest, KeysDriveTheirActionsForEveryPlayer) {
     for (const KeyRow& row : ActionTable()) {
         for (int key : row.keys) {
             SCOPED_TRACE(::testing::Message() << "action " << row.action << " key " << key);
-            host_.KeyDown(key);
-            EXPECT_EQ(ActiveActions(app_, 1, 0), RowMask(row.action));
-            EXPECT_EQ(ActiveActions(app_, 0, 3), RowMask(row.action));
-            EXPECT_EQ(app_->p_PlayKey(row.action, 0, -1), row.action == 98 ? 0 : 1);
-            EXPECT_EQ(app_->p_PlayKey(row.action, 0, -2), 0);
-            host_.KeyUp(key);
-            EXPECT_EQ(app_->p_PlayKey(row.action, 0, 0), 0);
+            host.KeyDown(key);
+            EXPECT_EQ(ActiveActions(app, 1, 0), RowMask(row.action));
+            EXPECT_EQ(ActiveActions(app, 0, 3), RowMask(row.action));
+            EXPECT_EQ(app->p_PlayKey(row.action, 0, -1), row.action == 98 ? 0 : 1);
+            EXPECT_EQ(app->p_PlayKey(row.action, 0, -2), 0);
+            host.KeyUp(key);
+            EXPECT_EQ(app->p_PlayKey(row.action, 0, 0), 0);
         }
     }
 }
@@ -92,9 +92,9 @@ TEST_F(ControlsTest, JoystickButtonsCountForTheirOwnPlayerOnly) {
         for (int button : row.buttons) {
             SCOPED_TRACE(::testing::Message() << "action " << row.action << " button " << button);
             HoldJoyButton(2, button, true);
-            EXPECT_EQ(ActiveActions(app_, 0, 2), RowMask(row.action));
-            EXPECT_EQ(app_->p_PlayKey(row.action, 0, 1), 0);
-            EXPECT_EQ(app_->p_PlayKey(row.action, 0, -1), 0);
+            EXPECT_EQ(ActiveActions(app, 0, 2), RowMask(row.action));
+            EXPECT_EQ(app->p_PlayKey(row.action, 0, 1), 0);
+            EXPECT_EQ(app->p_PlayKey(row.action, 0, -1), 0);
             HoldJoyButton(2, button, false);
         }
     }
@@ -134,9 +134,9 @@ TEST_F(ControlsTest, RecognisedGamepadDrivesThePlayActions) {
         if (c.button != VX_GAMEPAD_BUTTON_COUNT) pad.buttons[c.button] = 1;
         pad.axes[VX_GAMEPAD_LEFT_X] = c.leftX;
         pad.axes[VX_GAMEPAD_LEFT_Y] = c.leftY;
-        host_.SetGamepad(0, pad);
+        host.SetGamepad(0, pad);
         vx_input_device->p_BeginUpdate();
-        EXPECT_EQ(ActiveActions(app_, c.allowStick, 0), c.actions);
+        EXPECT_EQ(ActiveActions(app, c.allowStick, 0), c.actions);
     }
 }
 
@@ -150,41 +150,41 @@ TEST_F(ControlsTest, StickCountsOnlyWhenAllowedAndFollowsInversion) {
                           {0.5f, 0, 0, 5}, {0, 0.5f, 1, 8},  {0, -0.5f, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " invert " << c.invert);
-        app_->m_Settings[c_MyApp::SETTING_STICK_Y] = c.invert;
+        app->m_Settings[c_MyApp::SETTING_STICK_Y] = c.invert;
         Stick(1, c.x, c.y);
-        EXPECT_EQ(ActiveActions(app_, 1, 1), 1 << c.action);
-        EXPECT_EQ(ActiveActions(app_, 0, 1), 0);
-        EXPECT_EQ(app_->p_PlayKey(c.action, 1, -1), 0);
+        EXPECT_EQ(ActiveActions(app, 1, 1), 1 << c.action);
+        EXPECT_EQ(ActiveActions(app, 0, 1), 0);
+        EXPECT_EQ(app->p_PlayKey(c.action, 1, -1), 0);
     }
     Stick(1, 0.4f, -0.4f);  // the threshold itself is not past it
-    app_->m_Settings[c_MyApp::SETTING_STICK_Y] = 0;
-    EXPECT_EQ(ActiveActions(app_, 1, 1), 0);
-    EXPECT_EQ(app_->p_StickY(0, 1), 0.4f);
-    EXPECT_EQ(app_->p_StickY(0, -1), 0.0f);
+    app->m_Settings[c_MyApp::SETTING_STICK_Y] = 0;
+    EXPECT_EQ(ActiveActions(app, 1, 1), 0);
+    EXPECT_EQ(app->p_StickY(0, 1), 0.4f);
+    EXPECT_EQ(app->p_StickY(0, -1), 0.0f);
 
     vx_input_device->joyStates[1]->joyy[1] = 0.5f;  // the second stick follows element 16
-    EXPECT_EQ(app_->p_StickY(1, 1), -0.5f);
-    app_->m_Settings[c_MyApp::SETTING_STICK_Y + 1] = 1;
-    EXPECT_EQ(app_->p_StickY(1, 1), 0.5f);
-    EXPECT_EQ(app_->p_StickY(0, 1), 0.4f);
+    EXPECT_EQ(app->p_StickY(1, 1), -0.5f);
+    app->m_Settings[c_MyApp::SETTING_STICK_Y + 1] = 1;
+    EXPECT_EQ(app->p_StickY(1, 1), 0.5f);
+    EXPECT_EQ(app->p_StickY(0, 1), 0.4f);
 }
 
 TEST_F(ControlsTest, VirtualPadElementsCountAsTheirActions) {
-    app_->m_Pad[c_MyApp::PAD_BACK_HITS] = 1;
-    EXPECT_EQ(app_->p_PlayKey(99, 0, -1), 1);
-    EXPECT_EQ(app_->p_PlayKey(98, 0, 0), 1);
-    EXPECT_EQ(app_->p_PlayKey(16, 0, 0), 0);
-    app_->m_Pad[c_MyApp::PAD_BACK_HITS] = 0;
-    app_->m_Pad[5] = 1;
-    EXPECT_EQ(ActiveActions(app_, 0, 0), 1 << 5);
+    app->m_Pad[c_MyApp::PAD_BACK_HITS] = 1;
+    EXPECT_EQ(app->p_PlayKey(99, 0, -1), 1);
+    EXPECT_EQ(app->p_PlayKey(98, 0, 0), 1);
+    EXPECT_EQ(app->p_PlayKey(16, 0, 0), 0);
+    app->m_Pad[c_MyApp::PAD_BACK_HITS] = 0;
+    app->m_Pad[5] = 1;
+    EXPECT_EQ(ActiveActions(app, 0, 0), 1 << 5);
 }
 
 // [SECTION] Analogue control
 
 TEST_F(ControlsTest, HeldKeyRampsUpAndEasesBack) {
-    host_.KeyDown(KEY_RIGHT);
+    host.KeyDown(KEY_RIGHT);
     std::vector<float> held = RampX(3);
-    host_.KeyUp(KEY_RIGHT);
+    host.KeyUp(KEY_RIGHT);
     std::vector<float> released = RampX(3);
     const float expectHeld[] = {0.15f, 0.30f, 0.45f};
     const float expectReleased[] = {0.25f, 0.05f, 0.0f};
@@ -192,49 +192,49 @@ TEST_F(ControlsTest, HeldKeyRampsUpAndEasesBack) {
         EXPECT_NEAR(held[i], expectHeld[i], 1e-5f) << i;
         EXPECT_NEAR(released[i], expectReleased[i], 1e-5f) << i;
     }
-    EXPECT_EQ(app_->m_KeyRampX, 0.0f);
+    EXPECT_EQ(app->m_KeyRampX, 0.0f);
 }
 
 TEST_F(ControlsTest, RampsClampAndOppositeKeysCancel) {
-    host_.KeyDown(KEY_UP);
-    for (int i = 0; i < 10; ++i) app_->p_AnalogueControl();
-    EXPECT_EQ(app_->m_AnalogY, -1.0f);
-    EXPECT_EQ(app_->m_KeyRampY, -1.0f);
-    host_.KeyUp(KEY_UP);
-    for (int i = 0; i < 5; ++i) app_->p_AnalogueControl();
-    EXPECT_NEAR(app_->m_KeyRampY, 0.0f, 1e-6f);  // rest within 5 updates (float steps of 0.2)
+    host.KeyDown(KEY_UP);
+    for (int i = 0; i < 10; ++i) app->p_AnalogueControl();
+    EXPECT_EQ(app->m_AnalogY, -1.0f);
+    EXPECT_EQ(app->m_KeyRampY, -1.0f);
+    host.KeyUp(KEY_UP);
+    for (int i = 0; i < 5; ++i) app->p_AnalogueControl();
+    EXPECT_NEAR(app->m_KeyRampY, 0.0f, 1e-6f);  // rest within 5 updates (float steps of 0.2)
 
-    host_.KeyDown(KEY_A);
-    host_.KeyDown(KEY_D);
+    host.KeyDown(KEY_A);
+    host.KeyDown(KEY_D);
     EXPECT_NEAR(RampX(4).back(), 0.0f, 1e-6f);
 }
 
 TEST_F(ControlsTest, StickBeyondDeadZoneDrivesAnalogueUnlessAKeyHolds) {
     Stick(0, 0.1f, 0.15f);
-    app_->p_AnalogueControl();
-    EXPECT_EQ(app_->m_AnalogX, 0.0f);
-    EXPECT_EQ(app_->m_AnalogY, 0.0f);
+    app->p_AnalogueControl();
+    EXPECT_EQ(app->m_AnalogX, 0.0f);
+    EXPECT_EQ(app->m_AnalogY, 0.0f);
 
     Stick(0, 0.1f, 0.5f);  // pushed up: negative unless inverted
-    app_->p_AnalogueControl();
-    EXPECT_FLOAT_EQ(app_->m_AnalogX, 0.1f);
-    EXPECT_FLOAT_EQ(app_->m_AnalogY, -0.5f);
-    app_->m_Settings[c_MyApp::SETTING_STICK_Y] = 1;
-    app_->p_AnalogueControl();
-    EXPECT_FLOAT_EQ(app_->m_AnalogY, 0.5f);
+    app->p_AnalogueControl();
+    EXPECT_FLOAT_EQ(app->m_AnalogX, 0.1f);
+    EXPECT_FLOAT_EQ(app->m_AnalogY, -0.5f);
+    app->m_Settings[c_MyApp::SETTING_STICK_Y] = 1;
+    app->p_AnalogueControl();
+    EXPECT_FLOAT_EQ(app->m_AnalogY, 0.5f);
 
-    host_.KeyDown(KEY_LEFT);
-    app_->p_AnalogueControl();
-    EXPECT_NEAR(app_->m_AnalogX, -0.15f, 1e-6f);
-    EXPECT_FLOAT_EQ(app_->m_AnalogY, 0.5f);
+    host.KeyDown(KEY_LEFT);
+    app->p_AnalogueControl();
+    EXPECT_NEAR(app->m_AnalogX, -0.15f, 1e-6f);
+    EXPECT_FLOAT_EQ(app->m_AnalogY, 0.5f);
 }
 
 TEST_F(ControlsTest, DebugModeMarksTheDeflection) {
     vx_Game_DebugMode = 1;
-    host_.KeyDown(KEY_RIGHT);
-    app_->p_AnalogueControl();
+    host.KeyDown(KEY_RIGHT);
+    app->p_AnalogueControl();
     vx_Game_DebugMode = 0;
-    std::vector<DrawRecord> records = ReadRecords(app_);
+    std::vector<DrawRecord> records = ReadRecords(app);
     ASSERT_EQ(records.size(), 2u);
     float cx = vx_Game_jscrw - 64, cy = vx_Game_jscrh - 64;
     EXPECT_EQ(records[0].kind, c_MyApp::KIND_OVAL);
@@ -245,23 +245,23 @@ TEST_F(ControlsTest, DebugModeMarksTheDeflection) {
     EXPECT_EQ(records[1].sx, 8);
     EXPECT_EQ(records[1].blue, 250);
     EXPECT_EQ(records[1].alpha, 0.5f);
-    EXPECT_EQ(app_->drawAlpha, 1.0f);  // draw state reset afterwards
-    EXPECT_EQ(app_->drawBlue, 255.0f);
+    EXPECT_EQ(app->drawAlpha, 1.0f);  // draw state reset afterwards
+    EXPECT_EQ(app->drawBlue, 255.0f);
 }
 
 // [SECTION] Screen elements
 
 TEST_F(ControlsTest, ScreenElementsDrawAndNeverReportAPress) {
-    host_.MouseDown(0, 100, 100);
-    EXPECT_EQ(app_->p_MouseIn(0, 0, 640, 480), 0);
-    EXPECT_EQ(app_->p_MouseIn_Centered(100, 100, 50, 50), 0);
-    EXPECT_EQ(app_->drawCount, 0);
-    EXPECT_EQ(app_->p_Touch(10, 20, 30, 40), 0);
-    EXPECT_EQ(app_->p_Touch(200, 300), 0);
-    EXPECT_EQ(app_->p_Button(5, 16, 17, 2), 0);
-    EXPECT_EQ(app_->p_Button0(6, 18, 19, 3), 0);
-    EXPECT_EQ(app_->p_Button(16, 16, 0), 0);
-    std::vector<DrawRecord> r = ReadRecords(app_);
+    host.MouseDown(0, 100, 100);
+    EXPECT_EQ(app->p_MouseIn(0, 0, 640, 480), 0);
+    EXPECT_EQ(app->p_MouseIn_Centered(100, 100, 50, 50), 0);
+    EXPECT_EQ(app->drawCount, 0);
+    EXPECT_EQ(app->p_Touch(10, 20, 30, 40), 0);
+    EXPECT_EQ(app->p_Touch(200, 300), 0);
+    EXPECT_EQ(app->p_Button(5, 16, 17, 2), 0);
+    EXPECT_EQ(app->p_Button0(6, 18, 19, 3), 0);
+    EXPECT_EQ(app->p_Button(16, 16, 0), 0);
+    std::vector<DrawRecord> r = ReadRecords(app);
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].kind, c_MyApp::KIND_RECT);
     EXPECT_EQ(r[0].sy, 40);

@@ -4,26 +4,26 @@
 #include <functional>
 
 #include "game/play_vars.h"
-#include "game_test_support.h"
+#include "game_fixture.h"
 #include "graphics/glseam.h"
 #include "graphics/graphics.h"
 
 namespace {
 
-class DrawListTest : public GameTest {
+class DrawListTest : public GameFixture {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        app_->p_CLS2D(0, 0, 0, 1);
+        GameFixture::SetUp();
+        app->p_CLS2D(0, 0, 0, 1);
     }
 };
 
 TEST_F(DrawListTest, ImageRecordCopiesTheDrawState) {
-    app_->p_SetCol(10, 20, 30, 0.5f);
-    app_->p_SetSize(2, 3);
-    app_->p_SetRot(45);
-    app_->p_DrawImg(5, 100, 200, 7);
-    std::vector<DrawRecord> records = ReadRecords(app_);
+    app->p_SetCol(10, 20, 30, 0.5f);
+    app->p_SetSize(2, 3);
+    app->p_SetRot(45);
+    app->p_DrawImg(5, 100, 200, 7);
+    std::vector<DrawRecord> records = ReadRecords(app);
     ASSERT_EQ(1u, records.size());
     const DrawRecord& r = records[0];
     EXPECT_EQ(5, r.kind);
@@ -41,10 +41,10 @@ TEST_F(DrawListTest, ImageRecordCopiesTheDrawState) {
 }
 
 TEST_F(DrawListTest, ShapeRecordsUseTheirMarkersAndSlots) {
-    app_->p_Rect(1, 2, 3, 4);
-    app_->p_Oval(5, 6, 7, 8);
-    app_->p_Line(9, 10, 11, 12);
-    std::vector<DrawRecord> r = ReadRecords(app_);
+    app->p_Rect(1, 2, 3, 4);
+    app->p_Oval(5, 6, 7, 8);
+    app->p_Line(9, 10, 11, 12);
+    std::vector<DrawRecord> r = ReadRecords(app);
     ASSERT_EQ(3u, r.size());
     EXPECT_EQ(-3717, r[0].kind);
     EXPECT_EQ(-3716, r[1].kind);
@@ -69,9 +69,9 @@ TEST_F(DrawListTest, TriangleIsStoredReversedWhenAVertexLiesRightOfTheSecond) {
         {{0, 0, 5, 10, 9, 1}, {9, 1, 5, 10, 0, 0}},    // x3 > x2: reversed
     };
     for (const Case& c : cases) {
-        app_->p_CLS2D();
-        app_->p_Tri(c.in[0], c.in[1], c.in[2], c.in[3], c.in[4], c.in[5]);
-        DrawRecord r = ReadRecords(app_).at(0);
+        app->p_CLS2D();
+        app->p_Tri(c.in[0], c.in[1], c.in[2], c.in[3], c.in[4], c.in[5]);
+        DrawRecord r = ReadRecords(app).at(0);
         EXPECT_EQ(-3714, r.kind);
         const float stored[6] = {r.x, r.y, r.rot, r.sx, r.sy, r.frame};
         for (int i = 0; i < 6; ++i) EXPECT_EQ(c.stored[i], stored[i]) << "coordinate " << i;
@@ -79,32 +79,32 @@ TEST_F(DrawListTest, TriangleIsStoredReversedWhenAVertexLiesRightOfTheSecond) {
 }
 
 TEST_F(DrawListTest, ListHoldsAtMost2499Records) {
-    for (int i = 0; i < 2500; ++i) app_->p_DrawImg(1, i, 0, 0);
-    EXPECT_EQ(37485, app_->drawCount);
-    EXPECT_EQ(2498, app_->drawList[37470 + c_MyApp::DR_X]);  // the last record kept
-    app_->p_Text(0, 0, String("AB"), 0, 0, 0);
-    EXPECT_EQ(37485, app_->drawCount);
+    for (int i = 0; i < 2500; ++i) app->p_DrawImg(1, i, 0, 0);
+    EXPECT_EQ(37485, app->drawCount);
+    EXPECT_EQ(2498, app->drawList[37470 + c_MyApp::DR_X]);  // the last record kept
+    app->p_Text(0, 0, String("AB"), 0, 0, 0);
+    EXPECT_EQ(37485, app->drawCount);
 }
 
 TEST_F(DrawListTest, OptionalArgumentMarkerKeepsOrFallsBack) {
-    app_->p_SetSize(2, -3717);
-    EXPECT_EQ(2, app_->drawScaleX);
-    EXPECT_EQ(2, app_->drawScaleY);
-    app_->p_Alpha(0.25f);
-    app_->p_SetCol(10, 20, 30, -3717);
-    EXPECT_EQ(0.25f, app_->drawAlpha);
-    EXPECT_EQ(30, app_->drawBlue);
+    app->p_SetSize(2, -3717);
+    EXPECT_EQ(2, app->drawScaleX);
+    EXPECT_EQ(2, app->drawScaleY);
+    app->p_Alpha(0.25f);
+    app->p_SetCol(10, 20, 30, -3717);
+    EXPECT_EQ(0.25f, app->drawAlpha);
+    EXPECT_EQ(30, app->drawBlue);
 
-    app_->p_CLS2D(40, 50, 60, 0.5f);
-    app_->p_Rect(0, 0, 1, 1);
-    app_->p_SetSize(3);
-    app_->p_CLS2D(-3717, 0, 0, 0);  // keeps the background, still empties and resets
-    EXPECT_EQ(40, app_->bgRed);
-    EXPECT_EQ(60, app_->bgBlue);
-    EXPECT_EQ(0.5f, app_->bgAlpha);
-    EXPECT_EQ(0, app_->drawCount);
-    EXPECT_EQ(1, app_->drawScaleX);
-    EXPECT_EQ(1, app_->drawAlpha);
+    app->p_CLS2D(40, 50, 60, 0.5f);
+    app->p_Rect(0, 0, 1, 1);
+    app->p_SetSize(3);
+    app->p_CLS2D(-3717, 0, 0, 0);  // keeps the background, still empties and resets
+    EXPECT_EQ(40, app->bgRed);
+    EXPECT_EQ(60, app->bgBlue);
+    EXPECT_EQ(0.5f, app->bgAlpha);
+    EXPECT_EQ(0, app->drawCount);
+    EXPECT_EQ(1, app->drawScaleX);
+    EXPECT_EQ(1, app->drawAlpha);
 }
 
 TEST_F(DrawListTest, InkPaletteScalesAndClamps) {
@@ -121,12 +121,12 @@ TEST_F(DrawListTest, InkPaletteScalesAndClamps) {
         {5, -1, 0, 0, 0},              // clamped to 0
     };
     for (const Case& c : cases) {
-        app_->p_Alpha(0.3f);
-        app_->p_Ink(c.colour, c.brightness);
-        EXPECT_NEAR(c.red, app_->drawRed, 0.01) << c.colour;
-        EXPECT_NEAR(c.green, app_->drawGreen, 0.01) << c.colour;
-        EXPECT_NEAR(c.blue, app_->drawBlue, 0.01) << c.colour;
-        EXPECT_EQ(0.3f, app_->drawAlpha);  // the alpha is left alone
+        app->p_Alpha(0.3f);
+        app->p_Ink(c.colour, c.brightness);
+        EXPECT_NEAR(c.red, app->drawRed, 0.01) << c.colour;
+        EXPECT_NEAR(c.green, app->drawGreen, 0.01) << c.colour;
+        EXPECT_NEAR(c.blue, app->drawBlue, 0.01) << c.colour;
+        EXPECT_EQ(0.3f, app->drawAlpha);  // the alpha is left alone
     }
 }
 
@@ -144,13 +144,13 @@ TEST_F(DrawListTest, ScreenFitCoversTheDeviceWithNoBars) {
         {768, 1024, 1.4222222f, 540, 720, 0},
     };
     for (const Case& c : cases) {
-        host_.SetDeviceSize(c.width, c.height);
-        host_.Render();
-        EXPECT_NEAR(c.scale, app_->screenScaleX, 1e-4) << c.width << "x" << c.height;
-        EXPECT_EQ(app_->screenScaleX, app_->screenScaleY);
+        host.SetDeviceSize(c.width, c.height);
+        host.Render();
+        EXPECT_NEAR(c.scale, app->screenScaleX, 1e-4) << c.width << "x" << c.height;
+        EXPECT_EQ(app->screenScaleX, app->screenScaleY);
         EXPECT_NEAR(c.layoutW, vx_Game_jscrw, 1e-3) << c.width << "x" << c.height;
         EXPECT_NEAR(c.layoutH, vx_Game_jscrh, 1e-3) << c.width << "x" << c.height;
-        EXPECT_EQ(c.landscape, app_->landscape);
+        EXPECT_EQ(c.landscape, app->landscape);
     }
 }
 
@@ -163,25 +163,23 @@ class LevelFitTest : public DrawListTest {
 protected:
     void StartLevel() {
         LoadAll();
-        for (int i = 0; i < 100 && app_->m_LoadStep > 0; ++i) host_.Step();
-        app_->m_Difficulty = 2;
-        app_->m_Mode = MODE_LOAD_GAME;
-        host_.Step();
-        ASSERT_EQ(MODE_PLAY, app_->m_Mode);
-        for (int i = 0; i < 1000 && app_->m_Vars[pv::BUILDING] == 1; ++i) host_.Step();
-        ASSERT_EQ(0, app_->m_Vars[pv::BUILDING]);
+        app->m_Difficulty = 2;
+        app->m_Mode = MODE_LOAD_GAME;
+        host.Step();
+        ASSERT_EQ(MODE_PLAY, app->m_Mode);
+        for (int i = 0; i < 1000 && app->m_Vars[pv::BUILDING] == 1; ++i) host.Step();
+        ASSERT_EQ(0, app->m_Vars[pv::BUILDING]);
     }
     // The window takes a new size; the loader runs out, then play runs one update on it.
     void ResizeAndPlay(int width, int height) {
-        host_.SetDeviceSize(width, height);
-        host_.Render();
-        for (int i = 0; i < 100 && app_->m_LoadStep > 0; ++i) host_.Step();
-        host_.Step();
-        host_.Render();
+        host.SetDeviceSize(width, height);
+        LoadAll();
+        host.Step();
+        host.Render();
     }
     // Device pixel of a virtual point under the current fit (overscan 0).
-    float MapX(float x) { return x * app_->screenScaleX; }
-    float MapY(float y) { return y * app_->screenScaleY; }
+    float MapX(float x) { return x * app->screenScaleX; }
+    float MapY(float y) { return y * app->screenScaleY; }
     bool OnDevice(float x, float y) {
         return MapX(x) >= 0 && MapX(x) < vx_app__devWidth && MapY(y) >= 0 &&
                MapY(y) < vx_app__devHeight;
@@ -190,36 +188,36 @@ protected:
 
 TEST_F(LevelFitTest, LevelInPlayStaysWholeOnAWiderScreen) {
     StartLevel();
-    float* v = app_->m_Vars.Data();
+    float* v = app->m_Vars.Data();
     v[pv::PLAYER_Y] = 470;  // walked down to the bottom edge of the 480-high board
-    host_.SetDeviceSize(1920, 1080);
-    host_.Render();
-    EXPECT_FLOAT_EQ(2.25f, app_->screenScaleX);
-    EXPECT_FLOAT_EQ(2.25f, app_->screenScaleY);
+    host.SetDeviceSize(1920, 1080);
+    host.Render();
+    EXPECT_FLOAT_EQ(2.25f, app->screenScaleX);
+    EXPECT_FLOAT_EQ(2.25f, app->screenScaleY);
     EXPECT_NEAR(1920 / 2.25f, vx_Game_jscrw, 1e-3);
     EXPECT_FLOAT_EQ(480, vx_Game_jscrh);
     EXPECT_TRUE(OnDevice(v[pv::PLAYER_X], v[pv::PLAYER_Y]))
         << "player at " << MapX(v[pv::PLAYER_X]) << "," << MapY(v[pv::PLAYER_Y]);
     for (int k = 1; k <= v[pv::MIRROR_COUNT]; ++k) {
-        const float* m = app_->p_MirrorRec(k);
+        const float* m = app->p_MirrorRec(k);
         EXPECT_TRUE(OnDevice(m[rec::X], m[rec::Y])) << "mirror " << k;
     }
     for (int i = 0; i <= obj::LAST_RECORD; ++i) {
-        const float* o = app_->p_ObjRec(i);
+        const float* o = app->p_ObjRec(i);
         if (o[obj::KIND] != obj::KIND_TARGET) continue;
         EXPECT_TRUE(OnDevice(o[obj::X], o[obj::Y])) << "target " << i;
     }
 
-    host_.MouseMove(MapX(v[pv::PLAYER_X]), MapY(v[pv::PLAYER_Y]));
-    host_.Step();
-    EXPECT_EQ(static_cast<int>(v[pv::PLAYER_X]), app_->m_PointerX);
-    EXPECT_EQ(static_cast<int>(v[pv::PLAYER_Y]), app_->m_PointerY);
+    host.MouseMove(MapX(v[pv::PLAYER_X]), MapY(v[pv::PLAYER_Y]));
+    host.Step();
+    EXPECT_EQ(static_cast<int>(v[pv::PLAYER_X]), app->m_PointerX);
+    EXPECT_EQ(static_cast<int>(v[pv::PLAYER_Y]), app->m_PointerY);
 
-    app_->p_Lev_Start();  // the next level is laid out on the screen as it is now
+    app->p_Lev_Start();  // the next level is laid out on the screen as it is now
     EXPECT_FLOAT_EQ(640, vx_Game_jscrw);
     EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
-    host_.Render();
-    EXPECT_FLOAT_EQ(3, app_->screenScaleX);
+    host.Render();
+    EXPECT_FLOAT_EQ(3, app->screenScaleX);
     EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
 }
 
@@ -228,49 +226,49 @@ TEST_F(LevelFitTest, LevelInPlayStaysWholeOnAWiderScreen) {
 // 480 when it goes fullscreen again. A size the window only passed through while switching
 // (the loader ran, play did not) is not kept. Leaving play lets the covering fit apply.
 TEST_F(LevelFitTest, LevelKeepsTheLargestLayoutItWasPlayedOn) {
-    host_.SetDeviceSize(1920, 1080);
+    host.SetDeviceSize(1920, 1080);
     StartLevel();
-    host_.Render();
+    host.Render();
     EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
     ResizeAndPlay(640, 480);
     EXPECT_FLOAT_EQ(480, vx_Game_jscrh);
-    EXPECT_FLOAT_EQ(1, app_->screenScaleX);
-    host_.SetDeviceSize(1280, 697);  // passed through: rendered, never played on
-    host_.Render();
+    EXPECT_FLOAT_EQ(1, app->screenScaleX);
+    host.SetDeviceSize(1280, 697);  // passed through: rendered, never played on
+    host.Render();
     EXPECT_NEAR(1280 / (697 / 480.0f), vx_Game_jscrw, 1e-2);
     ResizeAndPlay(1920, 1080);
     EXPECT_FLOAT_EQ(480, vx_Game_jscrh);
     EXPECT_NEAR(1920 / 2.25f, vx_Game_jscrw, 1e-3);
-    EXPECT_FLOAT_EQ(2.25f, app_->screenScaleX);
+    EXPECT_FLOAT_EQ(2.25f, app->screenScaleX);
 
-    app_->m_Mode = MODE_MENU;
-    host_.Render();
+    app->m_Mode = MODE_MENU;
+    host.Render();
     EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
-    EXPECT_FLOAT_EQ(3, app_->screenScaleX);
+    EXPECT_FLOAT_EQ(3, app->screenScaleX);
 }
 
 TEST_F(DrawListTest, SizeChangeRestartsTheLoader) {
-    host_.Render();
-    app_->m_LoadStep = 0;
-    host_.Render();
-    EXPECT_EQ(0, app_->m_LoadStep);
-    host_.SetDeviceSize(800, 600);
-    host_.Render();
-    EXPECT_EQ(1, app_->m_LoadStep);
-    EXPECT_EQ(800, app_->lastDevWidth);
-    EXPECT_EQ(600, app_->lastDevHeight);
+    host.Render();
+    app->m_LoadStep = 0;
+    host.Render();
+    EXPECT_EQ(0, app->m_LoadStep);
+    host.SetDeviceSize(800, 600);
+    host.Render();
+    EXPECT_EQ(1, app->m_LoadStep);
+    EXPECT_EQ(800, app->lastDevWidth);
+    EXPECT_EQ(600, app->lastDevHeight);
 }
 
 TEST_F(DrawListTest, RenderRateAveragesOneToNine) {
-    host_.Render();
-    app_->renderFpsAverage = 0;
-    host_.AdvanceMs(20);
-    host_.Render();
-    EXPECT_EQ(50, app_->renderFps);
-    EXPECT_EQ(5, app_->renderFpsAverage);
-    host_.Render();  // no time passed: the rate keeps its value, the average still moves
-    EXPECT_EQ(50, app_->renderFps);
-    EXPECT_EQ(9, app_->renderFpsAverage);
+    host.Render();
+    app->renderFpsAverage = 0;
+    host.AdvanceMs(20);
+    host.Render();
+    EXPECT_EQ(50, app->renderFps);
+    EXPECT_EQ(5, app->renderFpsAverage);
+    host.Render();  // no time passed: the rate keeps its value, the average still moves
+    EXPECT_EQ(50, app->renderFps);
+    EXPECT_EQ(9, app->renderFpsAverage);
 }
 
 // Replays through a recording GL seam; vertices come back in device pixels.
@@ -305,8 +303,8 @@ protected:
 
 TEST_F(ReplayTest, OverscanMapsIntoTheMargin) {
     vx_Game_overscan = 20;
-    app_->p_Rect(0, 0, 64, 32);
-    host_.Render();
+    app->p_Rect(0, 0, 64, 32);
+    host.Render();
     float box[4];
     Bounds(0, box);  // an opaque frame starts with a clear, not a quad
     const float scale = 600.0f / 640.0f;
@@ -317,8 +315,8 @@ TEST_F(ReplayTest, OverscanMapsIntoTheMargin) {
 }
 
 TEST_F(ReplayTest, TranslucentClearCoversOnePixelBeyondEveryEdge) {
-    app_->p_CLS2D(255, 0, 0, 0.5f);
-    host_.Render();
+    app->p_CLS2D(255, 0, 0, 0.5f);
+    host.Render();
     EXPECT_EQ(0, seam_.Clears());
     float box[4];
     Bounds(0, box);
@@ -333,8 +331,8 @@ TEST_F(ReplayTest, TranslucentClearCoversOnePixelBeyondEveryEdge) {
 
 // The opaque fill's vertex colour would be the truncated channels; the clear gives the same.
 TEST_F(ReplayTest, OpaqueClearIsAPlainClearOfTheTruncatedColour) {
-    app_->p_CLS2D(10.7f, 20.2f, 254.9f, 1);
-    host_.Render();
+    app->p_CLS2D(10.7f, 20.2f, 254.9f, 1);
+    host.Render();
     EXPECT_EQ(1, seam_.Clears());
     EXPECT_EQ(0, seam_.DrawCalls());
     const GLfloat* colour = seam_.ClearColorValue();
@@ -345,24 +343,24 @@ TEST_F(ReplayTest, OpaqueClearIsAPlainClearOfTheTruncatedColour) {
 }
 
 TEST_F(ReplayTest, EmptyOrUnknownImageSlotsDrawNothing) {
-    host_.Render();
+    host.Render();
     int clearOnly = seam_.DrawCalls();
     seam_.ResetCounts();
-    app_->p_DrawImg(2, 10, 10, 0);    // never loaded
-    app_->p_DrawImg(150, 10, 10, 0);  // outside the bank
-    app_->p_DrawImg(-5, 10, 10, 0);   // between the markers and 0
-    host_.Render();
+    app->p_DrawImg(2, 10, 10, 0);    // never loaded
+    app->p_DrawImg(150, 10, 10, 0);  // outside the bank
+    app->p_DrawImg(-5, 10, 10, 0);   // between the markers and 0
+    host.Render();
     EXPECT_EQ(clearOnly, seam_.DrawCalls());
 }
 
 TEST_F(ReplayTest, TranslucentFramesAreReplayedWhole) {
-    app_->p_CLS2D(0, 0, 0, 0.25f);
-    app_->p_Tri(0, 0, 10, 0, 5, 10);
-    app_->p_Oval(100, 100, 10, 5);
-    host_.Render();
+    app->p_CLS2D(0, 0, 0, 0.25f);
+    app->p_Tri(0, 0, 10, 0, 5, 10);
+    app->p_Oval(100, 100, 10, 5);
+    host.Render();
     std::vector<NullDraw> first = seam_.Draws();
     seam_.ResetCounts();
-    host_.Render();
+    host.Render();
     ASSERT_EQ(first.size(), seam_.Draws().size());
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i].mode, seam_.Draws()[i].mode);
@@ -373,14 +371,14 @@ TEST_F(ReplayTest, TranslucentFramesAreReplayedWhole) {
 // A translucent frame blends over the one before, so the window no longer shows a plain opaque
 // frame even when the records and colour come back unchanged.
 TEST_F(ReplayTest, OpaqueFrameAfterATranslucentOneIsDrawn) {
-    app_->p_CLS2D(30, 40, 50, 1);
-    app_->p_Oval(100, 100, 10, 5);
-    host_.Render();
-    app_->bgAlpha = 0.5f;
-    host_.Render();
-    app_->bgAlpha = 1;
+    app->p_CLS2D(30, 40, 50, 1);
+    app->p_Oval(100, 100, 10, 5);
+    host.Render();
+    app->bgAlpha = 0.5f;
+    host.Render();
+    app->bgAlpha = 1;
     seam_.ResetCounts();
-    host_.Render();
+    host.Render();
     EXPECT_TRUE(vx_graphics_device->FrameDrawn());
     EXPECT_EQ(1, seam_.Clears());
 }
@@ -396,26 +394,26 @@ TEST_F(ReplayTest, UnchangedOpaqueFrameIsDrawnOnceUntilAnInputChanges) {
     c_Image* spare = vx_graphics_CreateImage(4, 4, 1, 0);
     const Case cases[] = {
         {"nothing", [] {}, false},
-        {"a record", [&] { app_->p_Rect(1, 2, 3, 4); }, true},
-        {"the clear colour", [&] { app_->bgGreen += 1; }, true},
-        {"a translucent clear", [&] { app_->bgAlpha = 0.5f; }, true},
-        {"the device size", [&] { host_.SetDeviceSize(800, 600); }, true},
+        {"a record", [&] { app->p_Rect(1, 2, 3, 4); }, true},
+        {"the clear colour", [&] { app->bgGreen += 1; }, true},
+        {"a translucent clear", [&] { app->bgAlpha = 0.5f; }, true},
+        {"the device size", [&] { host.SetDeviceSize(800, 600); }, true},
         {"the overscan", [&] { vx_Game_overscan += 4; }, true},
-        {"an image slot", [&] { gc_assign(app_->images[3], spare); }, true},
+        {"an image slot", [&] { gc_assign(app->images[3], spare); }, true},
         {"a texture made", [] { vx_graphics_CreateImage(2, 2, 1, 0); }, true},
-        {"the window uncovered", [&] { host_.ExposeWindow(); }, true},
+        {"the window uncovered", [&] { host.ExposeWindow(); }, true},
         {"a new context", [] { ++glfwGraphicsSeq; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
-        app_->p_CLS2D(30, 40, 50, 1);
-        app_->p_Oval(100, 100, 10, 5);
-        host_.Render();
-        host_.Render();
+        app->p_CLS2D(30, 40, 50, 1);
+        app->p_Oval(100, 100, 10, 5);
+        host.Render();
+        host.Render();
         ASSERT_FALSE(vx_graphics_device->FrameDrawn());
         seam_.ResetCounts();
         c.apply();
-        host_.Render();
+        host.Render();
         EXPECT_EQ(c.drawn, vx_graphics_device->FrameDrawn());
         EXPECT_EQ(c.drawn, seam_.Clears() + seam_.DrawCalls() > 0);
     }

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "menus_test_support.h"
+#include "game_fixture.h"
 
 namespace {
 
-class GameOverTest : public GameTest {
+class GameOverTest : public GameFixture {
 protected:
+    GameOverTest() : GameFixture(MenuOptions()) {}
     // Best list of the current difficulty (Normal after start-up).
     void SetBest(const std::vector<int>& best) {
         for (int i = 0; i < 10; ++i)

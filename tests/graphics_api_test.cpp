@@ -43,13 +43,10 @@ uint8_t Opaque(int, int, int) {
 }
 
 // A started 640 x 480 game: device set, context fresh, data folder = a scratch directory.
-class ApiTest : public ::testing::Test {
+class ApiTest : public SeamTest {
 protected:
     void SetUp() override {
-        platform.opened = true;
-        seam.SetRecording(true);
-        vx_gl_set(&seam);
-        glfwGraphicsSeq = 1;
+        SeamTest::SetUp();
         vx_graphics_Init();
         device = new SpyDevice();
         vx_graphics_SetGraphicsDevice(device);
@@ -58,8 +55,7 @@ protected:
     }
     void TearDown() override {
         vx_graphics_EndRender();
-        vx_gl_set(nullptr);
-        glfwGraphicsSeq = 0;
+        SeamTest::TearDown();
     }
 
     // Opens a frame as the host's render path does; counters start from zero inside it.
@@ -81,9 +77,7 @@ protected:
     }
 
     ScratchDir dir;
-    HeadlessPlatform platform;
     DataDirHost host{&platform, dir.Path()};
-    NullGlSeam seam;
     SpyDevice* device = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "graphics/device.h"
 #include "graphics/glseam.h"
 #include "host/headless.h"
+#include "tests/graphics_test_support.h"
 
 namespace {
 
@@ -17,30 +18,21 @@ Array<float> Floats(std::initializer_list<float> values) {
 }
 
 // A 640 x 480 device in the middle of a frame, drawing opaque white, with a context present.
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public SeamTest {
 protected:
     void SetUp() override {
-        platform.opened = true;
-        seam.SetRecording(true);
-        vx_gl_set(&seam);
-        glfwGraphicsSeq = 1;
+        SeamTest::SetUp();
         device = new gxtkGraphics();
         device->BeginRender();
         device->SetColor(255, 255, 255);
         device->SetAlpha(1);
         seam.ResetCounts();
     }
-    void TearDown() override {
-        vx_gl_set(nullptr);
-        glfwGraphicsSeq = 0;
-    }
 
     // A surface of w x h whose texture exists in the current context.
     gxtkSurface* Surface(int w, int h) { return device->CreateSurface(w, h); }
 
-    HeadlessPlatform platform;
     VxGlfwGame host{&platform};
-    NullGlSeam seam;
     gxtkGraphics* device = nullptr;
 };
 

@@ -1,16 +1,20 @@
-// Helpers shared by the graphics tests: a scratch directory, small PNG files written with
-// stb_image_write, and a desktop host whose data folder is that directory.
+// Helpers shared by the graphics tests: small PNG files written with stb_image_write into a
+// scratch directory, a desktop host whose data folder is that directory, and a fixture whose GL
+// calls the null seam records.
 #pragma once
 
-#include <stdlib.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "graphics/device.h"
+#include "graphics/glseam.h"
+#include "host/headless.h"
 #include "host/host.h"
+#include "scratch_dir.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -18,24 +22,6 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
-
-// A fresh directory under /tmp, removed with everything in it when the object goes away.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char name[] = "/tmp/luma_graphics_XXXXXX";
-        path_ = mkdtemp(name) ? name : "/tmp";
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (path_ != "/tmp") std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // Channel value of pixel (x, y), channel c.
 typedef std::function<uint8_t(int x, int y, int c)> PixelFn;
@@ -67,4 +53,22 @@ public:
 
 private:
     std::string dataDir_;
+};
+
+// An open headless window with a fresh GL context whose calls go to a recording null seam.
+class SeamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.opened = true;
+        seam.SetRecording(true);
+        vx_gl_set(&seam);
+        glfwGraphicsSeq = 1;
+    }
+    void TearDown() override {
+        vx_gl_set(nullptr);
+        glfwGraphicsSeq = 0;
+    }
+
+    HeadlessPlatform platform;
+    NullGlSeam seam;
 };

@@ -9,6 +9,7 @@
 
 #include "host/app.h"
 #include "host/headless.h"
+#include "host_fixture.h"
 
 namespace {
 
@@ -48,21 +49,17 @@ public:
 
 constexpr double kPeriod = 1.0 / 60.0;
 
-class LoopTest : public ::testing::Test {
+class LoopTest : public HostTest<RecordingDelegate> {
 protected:
-    VxHeadlessGame host;
-    HeadlessPlatform& platform = host.Platform();
-    RecordingDelegate* game = new RecordingDelegate();
-
     void SetUp() override {
-        host.StartWithDelegate(game);
+        HostTest::SetUp();
         host.SetUpdateRate(60);
     }
 
     int UpdatesInPass() {
-        int before = game->updates;
+        int before = delegate->updates;
         host.RunPasses(1);
-        return game->updates - before;
+        return delegate->updates - before;
     }
 };
 
@@ -70,14 +67,14 @@ TEST_F(LoopTest, KeepingUpGivesOneUpdatePerPassAndSleepsUntilTheNextIsDue) {
     for (int pass = 0; pass < 10; ++pass) EXPECT_EQ(1, UpdatesInPass()) << "pass " << pass;
     EXPECT_EQ(9, platform.sleeps);  // the first pass has nothing scheduled yet
     EXPECT_NEAR(1.0 + 9 * kPeriod, platform.time, 1e-9);
-    EXPECT_EQ(10, game->renders);
+    EXPECT_EQ(10, delegate->renders);
 }
 
 TEST_F(LoopTest, SlowUpdateGetsFourCatchUpUpdatesThenTheBacklogIsDropped) {
     host.RunPasses(2);
-    game->onUpdate = [&] {
+    delegate->onUpdate = [&] {
         platform.time += 6 * kPeriod;  // one update that takes six periods
-        game->onUpdate = nullptr;
+        delegate->onUpdate = nullptr;
     };
     EXPECT_EQ(4, UpdatesInPass());
     EXPECT_EQ(0, host.NextUpdate());  // schedule restarts from the clock
@@ -87,9 +84,9 @@ TEST_F(LoopTest, SlowUpdateGetsFourCatchUpUpdatesThenTheBacklogIsDropped) {
 
 TEST_F(LoopTest, SmallBacklogIsCaughtUpWithinFourUpdates) {
     host.RunPasses(2);
-    game->onUpdate = [&] {
+    delegate->onUpdate = [&] {
         platform.time += 2.5 * kPeriod;
-        game->onUpdate = nullptr;
+        delegate->onUpdate = nullptr;
     };
     EXPECT_EQ(3, UpdatesInPass());
     EXPECT_GT(host.NextUpdate(), platform.time);
@@ -98,10 +95,10 @@ TEST_F(LoopTest, SmallBacklogIsCaughtUpWithinFourUpdates) {
 
 TEST_F(LoopTest, RateChangeInsideAnUpdateEndsThatPassesCatchUp) {
     host.RunPasses(2);
-    game->onUpdate = [&] {
+    delegate->onUpdate = [&] {
         platform.time += 10 * kPeriod;
         host.SetUpdateRate(30);
-        game->onUpdate = nullptr;
+        delegate->onUpdate = nullptr;
     };
     EXPECT_EQ(1, UpdatesInPass());
     EXPECT_EQ(0, host.NextUpdate());
@@ -122,12 +119,12 @@ TEST_F(LoopTest, SuspendedLoopRendersAndDeliversKeysButDoesNotUpdate) {
     host.RunPasses(1);
     platform.active = false;
     platform.onEvents = [&] { platform.keyFun(VXGLFW_KEY_ESC, VXGLFW_PRESS); };
-    int rendersBefore = game->renders;
+    int rendersBefore = delegate->renders;
     for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(0, UpdatesInPass());
     EXPECT_TRUE(host.Suspended());
-    EXPECT_EQ(1, game->Count("suspend"));
-    EXPECT_EQ(3, game->renders - rendersBefore);
-    EXPECT_EQ(3, game->Count("key 1 27"));
+    EXPECT_EQ(1, delegate->Count("suspend"));
+    EXPECT_EQ(3, delegate->renders - rendersBefore);
+    EXPECT_EQ(3, delegate->Count("key 1 27"));
     EXPECT_EQ(2, platform.waits);  // blocks for events once the suspension is known
 }
 
@@ -137,7 +134,7 @@ TEST_F(LoopTest, ResumeRestartsTheScheduleWithoutABurst) {
     platform.time += 10.0;
     platform.onEvents = [&] { platform.active = true; };
     EXPECT_EQ(1, UpdatesInPass());
-    EXPECT_EQ(1, game->Count("resume"));
+    EXPECT_EQ(1, delegate->Count("resume"));
     EXPECT_EQ(1, UpdatesInPass());
 }
 
@@ -146,27 +143,27 @@ TEST_F(LoopTest, FocusCheckFollowsTheActiveParameterOncePerChange) {
     host.RunPasses(3);
     platform.active = true;
     host.RunPasses(3);
-    EXPECT_EQ(1, game->Count("suspend"));
-    EXPECT_EQ(1, game->Count("resume"));
+    EXPECT_EQ(1, delegate->Count("suspend"));
+    EXPECT_EQ(1, delegate->Count("resume"));
     EXPECT_FALSE(host.Suspended());
 }
 
 TEST_F(LoopTest, OnlyFramesThatDrewArePresentedAndExposureReachesTheDelegate) {
     host.RunPasses(3);
     EXPECT_EQ(3, platform.swaps);
-    game->drawing = false;  // the window keeps the last frame presented
+    delegate->drawing = false;  // the window keeps the last frame presented
     host.RunPasses(3);
     EXPECT_EQ(3, platform.swaps);
-    EXPECT_EQ(6, game->renders);
+    EXPECT_EQ(6, delegate->renders);
     ASSERT_NE(nullptr, platform.refreshFun);
     platform.refreshFun();
-    EXPECT_EQ(1, game->damages);
+    EXPECT_EQ(1, delegate->damages);
 }
 
 TEST_F(LoopTest, WindowCloseSendsCloseKeyDownAndUpAndKeepsTheWindow) {
     EXPECT_EQ(0, platform.closeFun());
-    EXPECT_EQ(1, game->Count("key 1 432"));
-    EXPECT_EQ(1, game->Count("key 2 432"));
+    EXPECT_EQ(1, delegate->Count("key 1 432"));
+    EXPECT_EQ(1, delegate->Count("key 2 432"));
     EXPECT_TRUE(platform.opened);
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/device.h"
 #include "host/app.h"
 #include "host/headless.h"
+#include "host_fixture.h"
 
 namespace {
 
@@ -20,14 +21,10 @@ public:
     }
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public HostTest<KeyRecorder> {
 protected:
-    VxHeadlessGame host;
-    HeadlessPlatform& platform = host.Platform();
-    KeyRecorder* recorder = new KeyRecorder();
-
     void SetUp() override {
-        host.StartWithDelegate(recorder);
+        HostTest::SetUp();
         vx_app_Init();  // the application module now talks to this host
     }
 };
@@ -69,7 +66,7 @@ TEST_F(WindowTest, KeysHeldAcrossASwitchAreReleasedOnce) {
     platform.heldKeys = {' ', VXGLFW_KEY_F1, 291 /* left Alt: no host code */, 'A'};
     host.SetGlfwWindow(640, 480, 8, 8, 8, 0, 0, 0, true);
     std::vector<std::string> expected = {"2 32", "2 65", "2 112"};
-    EXPECT_EQ(expected, recorder->keys);
+    EXPECT_EQ(expected, delegate->keys);
 }
 
 TEST_F(WindowTest, SwapIntervalIsStoredAndAppliedToLaterWindows) {

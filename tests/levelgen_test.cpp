@@ -3,12 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "play_fixture.h"
+#include "game_fixture.h"
 
 namespace {
 
-class LevelGenTest : public PlayFixture {
+class LevelGenTest : public GameFixture {
 protected:
+    LevelGenTest() : GameFixture(PlayOptions()) {}
     // Loads a game at the given difficulty with the host clock at `ms`, then builds level 1.
     void NewGame(int difficulty, double ms) {
         host.SetTimeMs(ms);

@@ -2,43 +2,45 @@
 // activation, Back, the description and score-list layout rules, and the credits roll.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "menus_test_support.h"
+#include "game_fixture.h"
 
 namespace {
 
-class MenuTest : public GameTest {
+class MenuTest : public GameFixture {
 protected:
+    MenuTest() : GameFixture(MenuOptions()) {}
     void SetUp() override {
-        GameTest::SetUp();
-        host->Step(40);  // past the slide-in
+        GameFixture::SetUp();
+        host.Step(40);  // past the slide-in
         TakeSounds();
     }
     void TearDown() override {
         vx_Game_jscrw = 640;
         vx_Game_jscrh = 480;
-        GameTest::TearDown();
+        GameFixture::TearDown();
     }
 };
 
 TEST_F(MenuTest, HeldDownMovesAtOnceAndAgain31UpdatesLater) {
     app->m_MenuSel = 0;
-    host->KeyDown(KEY_DOWN);
-    host->Step();
+    host.KeyDown(KEY_DOWN);
+    host.Step();
     EXPECT_EQ(1, app->m_MenuSel);
     EXPECT_EQ(std::vector<int>({c_MyApp::SOUND_TICK}), TakeSounds());
-    host->Step(30);
+    host.Step(30);
     EXPECT_EQ(1, app->m_MenuSel);
-    host->Step();
+    host.Step();
     EXPECT_EQ(2, app->m_MenuSel);
     EXPECT_EQ(3, app->m_Difficulty);
     EXPECT_FLOAT_EQ(-64, app->m_WheelTarget);
-    host->Step(60);
+    host.Step(60);
     EXPECT_EQ(2, app->m_MenuSel) << "Hard is the last item";
-    host->KeyUp(KEY_DOWN);
+    host.KeyUp(KEY_DOWN);
 }
 
 TEST_F(MenuTest, UpOnEasyDoesNothing) {
@@ -64,8 +66,8 @@ TEST_F(MenuTest, LeftAndRightMoveFocusOncePerPressWithinRange) {
 
 TEST_F(MenuTest, FireOnTheHubOpensOptionsWithConfirmThenTick) {
     app->m_MenuFocus = 0;
-    host->KeyDown(KEY_SPACE);
-    host->Step();
+    host.KeyDown(KEY_SPACE);
+    host.Step();
     EXPECT_EQ(1, app->m_OptionsOpen);
     EXPECT_EQ(0, app->m_MenuFocus);
     EXPECT_EQ(std::vector<int>({c_MyApp::SOUND_CONFIRM, c_MyApp::SOUND_TICK}), TakeSounds());
@@ -76,18 +78,18 @@ TEST_F(MenuTest, FireOnTheWheelStartsAGameAtTheChosenDifficulty) {
         SCOPED_TRACE(item);
         app->m_MenuSel = item;
         app->m_ControlStyle = 1;
-        host->KeyDown(KEY_SPACE);
-        host->Step();
+        host.KeyDown(KEY_SPACE);
+        host.Step();
         EXPECT_EQ(MODE_LOAD_GAME, app->m_Mode);
         EXPECT_EQ(item + 1, app->m_Difficulty);
         EXPECT_EQ(0, app->m_ControlStyle) << "started from the keyboard";
         EXPECT_EQ(std::vector<int>({c_MyApp::SOUND_CONFIRM}), TakeSounds());
         app->m_Mode = MODE_MENU;  // back to the menu before the game loads
-        host->KeyUp(KEY_SPACE);
-        host->Step();
+        host.KeyUp(KEY_SPACE);
+        host.Step();
     }
-    host->SetJoystick(0, {0, 0}, {1});
-    host->Step();
+    host.SetJoystick(0, {0, 0}, {1});
+    host.Step();
     EXPECT_EQ(MODE_LOAD_GAME, app->m_Mode);
     EXPECT_EQ(1, app->m_ControlStyle) << "started from a game pad";
 }
@@ -98,9 +100,9 @@ TEST_F(MenuTest, BackEndsTheProgramAtOnceWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            std::filesystem::remove_all(dir);  // the child never reaches TearDown
-            host->KeyDown(KEY_ESCAPE);
-            host->Step();
+            std::filesystem::remove_all(Folder());  // the child never destroys the fixture
+            host.KeyDown(KEY_ESCAPE);
+            host.Step();
         },
         testing::ExitedWithCode(0), "");
 }
@@ -108,10 +110,10 @@ TEST_F(MenuTest, BackEndsTheProgramAtOnceWithStatusZero) {
 TEST_F(MenuTest, BackWithTheCreditsOpenOnlyClosesThem) {
     app->m_CreditsOpen = 1;
     auto pressBack = [&] {
-        host->KeyDown(KEY_ESCAPE);
-        host->Step(5);
-        host->KeyUp(KEY_ESCAPE);
-        host->Step();
+        host.KeyDown(KEY_ESCAPE);
+        host.Step(5);
+        host.KeyUp(KEY_ESCAPE);
+        host.Step();
     };
     EXPECT_EQ(VxHeadlessGame::kStillRunning, VxHeadlessGame::RunInChild(pressBack).status);
     pressBack();
@@ -134,7 +136,7 @@ TEST_F(MenuTest, DescriptionShowsOnlyOnScreensWiderThan600) {
     const std::pair<float, bool> widths[] = {{640, true}, {601, true}, {600, false}, {540, false}};
     for (const auto& w : widths) {
         vx_Game_jscrw = w.first;
-        host->Step();
+        host.Step();
         EXPECT_EQ(w.second, Drew("Justright!")) << w.first;
     }
 }
@@ -146,12 +148,12 @@ TEST_F(MenuTest, ScoreListsShrinkToOneLineAndNeverExceedTen) {
         app->m_Scores[app->p_LastIndex(i)] = 90000 - 1000 * i;
     }
     vx_Game_jscrh = 200;
-    host->Step();
+    host.Step();
     EXPECT_TRUE(Drew("Highscore100000Last90000")) << DrawnText();
     EXPECT_FALSE(Drew("99000"));
     EXPECT_FALSE(Drew("Top"));
     vx_Game_jscrh = 4000;
-    host->Step();
+    host.Step();
     EXPECT_TRUE(Drew("Top10100000990009800097000960009500094000930009200091000Last10"))
         << DrawnText();
 }
@@ -171,16 +173,16 @@ TEST_F(MenuTest, CreditsRollShowsRows0To55AndWraps) {
     for (int row = 0; row < c_MyApp::CREDIT_ROWS; ++row)
         vx_Game_CreditText[row] = String("R") + String(row) + String("#");
     app->m_CreditsOpen = 1;
-    host->KeyDown(KEY_DOWN);  // speeds the roll
+    host.KeyDown(KEY_DOWN);  // speeds the roll
     std::set<int> shown;
     bool wrapSeen = false;
     for (int update = 0; update < 700; ++update) {
-        host->Step();
+        host.Step();
         std::string text = DrawnText();
         for (int row : MarkedRows(text)) shown.insert(row);
         wrapSeen = wrapSeen || (Contains(text, "R55#") && Contains(text, "R0#"));
     }
-    host->KeyUp(KEY_DOWN);
+    host.KeyUp(KEY_DOWN);
     EXPECT_EQ(56u, shown.size());
     EXPECT_EQ(0u, shown.count(56)) << "the last row is never shown";
     EXPECT_TRUE(wrapSeen) << "row 0 follows row 55";

@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "game/play_vars.h"
-#include "menus_test_support.h"
+#include "game_fixture.h"
 
 namespace {
 
-class OptionsTest : public GameTest {
+class OptionsTest : public GameFixture {
 protected:
+    OptionsTest() : GameFixture(MenuOptions()) {}
     // Opens the box from the menu and waits until it has slid in.
     void OpenBox() {
         app->m_OptionsOpen = 1;
-        host->Step(c_MyApp::OPTIONS_SLIDE_MAX + 1);
+        host.Step(c_MyApp::OPTIONS_SLIDE_MAX + 1);
         TakeSounds();
     }
     void CursorTo(int row) {
@@ -35,17 +36,17 @@ TEST_F(OptionsTest, RowTextsForEveryLevel) {
     for (int level = 0; level < 4; ++level) {
         app->m_Settings[c_MyApp::SETTING_SFX_LEVEL] = level;
         app->m_Settings[c_MyApp::SETTING_MUSIC_LEVEL] = 3 - level;
-        host->Step();
+        host.Step();
         EXPECT_TRUE(Drew(sound[level])) << DrawnText();
         EXPECT_TRUE(Drew(music[3 - level]));
     }
     app->m_Settings[c_MyApp::SETTING_SFX_LEVEL] = 9;
-    host->Step();
+    host.Step();
     EXPECT_TRUE(Drew(sound[0])) << "an unknown level reads as Loud";
     EXPECT_EQ(0, app->m_Settings[c_MyApp::SETTING_SFX_LEVEL]);
     EXPECT_TRUE(Drew("Fullscreen")) << "windowed: the row offers fullscreen";
     app->m_Settings[c_MyApp::SETTING_STICK_Y] = 1;
-    host->Step();
+    host.Step();
     EXPECT_TRUE(Drew("LeftThumbstickYNormal"));
     EXPECT_TRUE(Drew("RightThumbstickYFlipped"));
 }
@@ -86,18 +87,18 @@ TEST_F(OptionsTest, EffectsLevelCyclesAndTheTickIsSilentWhenOff) {
 TEST_F(OptionsTest, HoldingFireOnTheWindowRowSwitchesOnce) {
     OpenBox();
     CursorTo(3);
-    int opened = host->Platform().windowsOpened;
+    int opened = host.Platform().windowsOpened;
     Hold(KEY_SPACE, 30);
     EXPECT_EQ(1, app->m_Fullscreen);
-    EXPECT_TRUE(host->Platform().fullscreen);
-    EXPECT_EQ(opened + 1, host->Platform().windowsOpened);
-    EXPECT_EQ(1920, host->Platform().width) << "the desktop's mode";
+    EXPECT_TRUE(host.Platform().fullscreen);
+    EXPECT_EQ(opened + 1, host.Platform().windowsOpened);
+    EXPECT_EQ(1920, host.Platform().width) << "the desktop's mode";
     EXPECT_TRUE(Drew("Windowed"));
     Hold(KEY_SPACE, 30);
     EXPECT_EQ(0, app->m_Fullscreen);
-    EXPECT_FALSE(host->Platform().fullscreen);
-    EXPECT_EQ(640, host->Platform().width);
-    EXPECT_EQ(480, host->Platform().height);
+    EXPECT_FALSE(host.Platform().fullscreen);
+    EXPECT_EQ(640, host.Platform().width);
+    EXPECT_EQ(480, host.Platform().height);
 }
 
 TEST_F(OptionsTest, ChangesReachTheStateFileOnlyWhenTheBoxCloses) {
@@ -112,7 +113,7 @@ TEST_F(OptionsTest, ChangesReachTheStateFileOnlyWhenTheBoxCloses) {
     std::vector<std::string> fields = SplitFields(ReadStateFile());
     ASSERT_EQ(204u, fields.size());
     EXPECT_EQ("1", fields[c_MyApp::SETTING_STICK_Y]);
-    host->Step(c_MyApp::OPTIONS_SLIDE_MAX);
+    host.Step(c_MyApp::OPTIONS_SLIDE_MAX);
     EXPECT_EQ(0, app->m_OptionsSlide);
 }
 
@@ -142,13 +143,13 @@ protected:
         OptionsTest::SetUp();
         StartGame(1);
         // The level's clock starts once its title caption has left the screen.
-        for (int i = 0; i < 400 && app->m_Vars[pv::TUNE_CUE] != 0; ++i) host->Step();
-        host->Step(10);
+        for (int i = 0; i < 400 && app->m_Vars[pv::TUNE_CUE] != 0; ++i) host.Step();
+        host.Step(10);
         TakeSounds();
     }
     void PauseFully() {
         Press(KEY_ESCAPE);
-        host->Step(20);
+        host.Step(20);
         ASSERT_EQ(1, app->m_Paused);
         ASSERT_GE(app->m_PauseSlide, 240);
         TakeSounds();
@@ -156,14 +157,14 @@ protected:
 };
 
 TEST_F(PauseTest, BackPausesOncePerPressWithTheConfirmSound) {
-    host->KeyDown(KEY_ESCAPE);
-    host->Step(20);
+    host.KeyDown(KEY_ESCAPE);
+    host.Step(20);
     EXPECT_EQ(1, app->m_Paused);
     EXPECT_EQ(1, app->m_PauseState);
     EXPECT_EQ(0, app->m_PauseSel);
     EXPECT_EQ(std::vector<int>({c_MyApp::SOUND_CONFIRM}), TakeSounds());
-    host->KeyUp(KEY_ESCAPE);
-    host->Step();
+    host.KeyUp(KEY_ESCAPE);
+    host.Step();
     EXPECT_EQ(1, app->m_Paused) << "still paused until a new press";
     EXPECT_TRUE(Drew("PAUSED"));
 }
@@ -171,14 +172,14 @@ TEST_F(PauseTest, BackPausesOncePerPressWithTheConfirmSound) {
 TEST_F(PauseTest, ResumeSlidesOutAndPlayContinues) {
     PauseFully();
     float frozen = app->m_Vars[pv::TIME_LEFT];
-    host->Step(5);
+    host.Step(5);
     EXPECT_EQ(frozen, app->m_Vars[pv::TIME_LEFT]) << "the clock stands while paused";
     Press(KEY_SPACE);
     EXPECT_EQ(-1, app->m_PauseState);
     EXPECT_EQ(std::vector<int>({c_MyApp::SOUND_CONFIRM}), TakeSounds());
-    for (int i = 0; i < 40 && app->m_Paused; ++i) host->Step();
+    for (int i = 0; i < 40 && app->m_Paused; ++i) host.Step();
     EXPECT_EQ(0, app->m_Paused);
-    host->Step(5);
+    host.Step(5);
     EXPECT_EQ(MODE_PLAY, app->m_Mode);
     EXPECT_LT(app->m_Vars[pv::TIME_LEFT], frozen);
 }
@@ -192,10 +193,10 @@ TEST_F(PauseTest, QuitEndsTheRunAndFilesTheScore) {
     EXPECT_EQ(1, app->m_RunOver);
     EXPECT_EQ(-1, app->m_GameOverReason);
     EXPECT_EQ(0, app->m_Paused);
-    host->Step(2);
+    host.Step(2);
     EXPECT_TRUE(Drew("Quit"));
     EXPECT_TRUE(Drew("Game"));
-    for (int i = 0; i < 120 && app->m_Mode != MODE_MENU; ++i) host->Step();
+    for (int i = 0; i < 120 && app->m_Mode != MODE_MENU; ++i) host.Step();
     EXPECT_EQ(MODE_MENU, app->m_Mode);
     EXPECT_EQ(app->m_Score, app->m_Scores[app->p_LastIndex(0)]);
 }
@@ -206,11 +207,11 @@ TEST_F(PauseTest, OptionsFromThePauseScreenReturnThereWithTheCursorUnchanged) {
     EXPECT_EQ(1, app->m_PauseSel);
     Press(KEY_SPACE);
     EXPECT_EQ(1, app->m_OptionsOpen);
-    host->Step(c_MyApp::OPTIONS_SLIDE_MAX);
+    host.Step(c_MyApp::OPTIONS_SLIDE_MAX);
     EXPECT_TRUE(Drew("PAUSED"));
     EXPECT_TRUE(Drew("<[BACK]"));
     Press(KEY_ESCAPE);
-    host->Step(c_MyApp::OPTIONS_SLIDE_MAX);
+    host.Step(c_MyApp::OPTIONS_SLIDE_MAX);
     EXPECT_EQ(0, app->m_OptionsOpen);
     EXPECT_EQ(1, app->m_Paused);
     EXPECT_EQ(1, app->m_PauseSel);
@@ -218,9 +219,9 @@ TEST_F(PauseTest, OptionsFromThePauseScreenReturnThereWithTheCursorUnchanged) {
 }
 
 TEST_F(PauseTest, SuspensionDuringPlayComesBackPausedWithTheScreenOpen) {
-    host->SetFocus(false);
-    host->SetFocus(true);
-    host->Step();
+    host.SetFocus(false);
+    host.SetFocus(true);
+    host.Step();
     EXPECT_EQ(1, app->m_Paused);
     EXPECT_GE(app->m_PauseSlide, 240);
     EXPECT_TRUE(Drew("PAUSED"));

@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "input/input.h"
-#include "play_fixture.h"
+#include "game_fixture.h"
 
 namespace {
 
 constexpr float PARTICLE_IMAGE = 96;
 
-class ParticlesTest : public PlayFixture {
+class ParticlesTest : public GameFixture {
 protected:
+    ParticlesTest() : GameFixture(PlayOptions()) {}
     void SetUp() override {
-        PlayFixture::SetUp();
+        GameFixture::SetUp();
         EmptyBoard();
     }
 

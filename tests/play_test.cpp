@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "input/input.h"
-#include "play_fixture.h"
+#include "game_fixture.h"
 
 namespace {
 
-class BeamTest : public PlayFixture {
+class BeamTest : public GameFixture {
 protected:
+    BeamTest() : GameFixture(PlayOptions()) {}
     void SetUp() override {
-        PlayFixture::SetUp();
+        GameFixture::SetUp();
         EmptyBoard();
     }
 };
@@ -139,10 +140,11 @@ TEST_F(BeamTest, HotBeamHasPulseDotsEveryTenthStep) {
 
 // [SECTION] The player
 
-class PlayerTest : public PlayFixture {
+class PlayerTest : public GameFixture {
 protected:
+    PlayerTest() : GameFixture(PlayOptions()) {}
     void SetUp() override {
-        PlayFixture::SetUp();
+        GameFixture::SetUp();
         EmptyBoard();
         AddObject(50, obj::KIND_TARGET, 600, 24);  // keeps the level from counting as cleared
         Var(pv::PLAYER_Y) = 400;
@@ -225,8 +227,9 @@ TEST_F(PlayerTest, OutOfReachNothingTurns) {
 // Plays Easy from a fixed clock: solves each level by turning the mirrors to their solved
 // facings and aiming the last mirror at each target in turn, for `levels` levels, then lets the
 // clock run out. Returns a fingerprint of the final state.
-class LongRunTest : public PlayFixture {
+class LongRunTest : public GameFixture {
 protected:
+    LongRunTest() : GameFixture(PlayOptions()) {}
     static constexpr double kStartMs = 123331;  // a game whose first two levels can be cleared
 
     struct Outcome {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "menus_test_support.h"
+#include "game_fixture.h"
 
 namespace {
 
@@ -21,8 +21,9 @@ constexpr int BADGE_CHECK_FIELD = 34;
 constexpr int FIRST_SCORE_FIELD = 35;
 constexpr int GROUP_FIELDS = 21;
 
-class SaveDataTest : public GameTest {
+class SaveDataTest : public GameFixture {
 protected:
+    SaveDataTest() : GameFixture(MenuOptions()) {}
     // Distinct values everywhere, including negative badge words (flags 31 and 255 set) and
     // settings the loader keeps unchanged (pad position >= 64, pad size >= 8, overscan 1).
     void FillDistinctState() {

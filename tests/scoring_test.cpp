@@ -3,14 +3,15 @@
 #include <vector>
 
 #include "input/input.h"
-#include "play_fixture.h"
+#include "game_fixture.h"
 
 namespace {
 
-class ScoringTest : public PlayFixture {
+class ScoringTest : public GameFixture {
 protected:
+    ScoringTest() : GameFixture(PlayOptions()) {}
     void SetUp() override {
-        PlayFixture::SetUp();
+        GameFixture::SetUp();
         EmptyBoard();
         AddObject(50, obj::KIND_TARGET, 600, 24);  // a target out of the beam's way
         app->m_Difficulty = 1;                     // Easy level 1: no bugs

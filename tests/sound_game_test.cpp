@@ -208,7 +208,7 @@ struct Heard {
 };
 
 // Runs fixture_audio_game with data folder `dir` recording into dir/out.wav.
-Heard RunGame(const AudioScratch& dir, const std::string& args) {
+Heard RunGame(const ScratchDir& dir, const std::string& args) {
     std::string recording = dir.File("out.wav");
     std::string conf = WriteWaveConfig(dir, recording);
     const char* build = std::getenv("LUMA_BUILD_DIR");
@@ -228,7 +228,7 @@ Heard RunGame(const AudioScratch& dir, const std::string& args) {
 TEST(SoundHeard, EffectIsHeardUnlessEffectsAreOff) {
     for (int level : {0, 3}) {
         SCOPED_TRACE(level);
-        AudioScratch dir;
+        ScratchDir dir;
         dir.Write("sfx/001.wav", SineWav(1, 22050, 0.2, 0.5));
         Heard h = RunGame(dir, "effect " + std::to_string(level));
         ASSERT_EQ(h.status, 0) << h.output;
@@ -245,7 +245,7 @@ TEST(SoundHeard, EffectIsHeardUnlessEffectsAreOff) {
 TEST(SoundHeard, MusicAtLevelOffIsSilentUntilTheLevelIsRaised) {
     for (bool raise : {false, true}) {
         SCOPED_TRACE(raise);
-        AudioScratch dir;
+        ScratchDir dir;
         dir.Write("sfx/tune.ogg", SineOgg(2, 22050, 22050 * 3, 0.5f));
         Heard h = RunGame(dir, raise ? "music 3 raise" : "music 3");
         ASSERT_EQ(h.status, 0) << h.output;

@@ -1,33 +1,33 @@
 // Bitmap text: glyph positions and frames recorded by p_Text (alignment, kerning, prompt escapes
 // and their blink, line breaks, rotation, the empty text) and p_rstr's padding.
-#include "game_test_support.h"
+#include "game_fixture.h"
 
 namespace {
 
 // The font's metrics are set to advance 16 and line height 10 so positions read easily.
-class TextTest : public GameTest {
+class TextTest : public GameFixture {
 protected:
     static constexpr int ADVANCE = 16;
     static constexpr int LINE_HEIGHT = 10;
 
     void SetUp() override {
-        GameTest::SetUp();
-        app_->p_FontMetric(app_->currentFont, c_MyApp::FONT_METRIC_WIDTH) = ADVANCE;
-        app_->p_FontMetric(app_->currentFont, c_MyApp::FONT_METRIC_HEIGHT) = LINE_HEIGHT;
-        app_->p_CLS2D(0, 0, 0, 1);
+        GameFixture::SetUp();
+        app->p_FontMetric(app->currentFont, c_MyApp::FONT_METRIC_WIDTH) = ADVANCE;
+        app->p_FontMetric(app->currentFont, c_MyApp::FONT_METRIC_HEIGHT) = LINE_HEIGHT;
+        app->p_CLS2D(0, 0, 0, 1);
     }
 
     std::vector<DrawRecord> Draw(const String& text, float alignX, float alignY) {
-        app_->p_CLS2D();
-        app_->p_Text(100, 50, text, alignX, alignY, 0);
-        return ReadRecords(app_);
+        app->p_CLS2D();
+        app->p_Text(100, 50, text, alignX, alignY, 0);
+        return ReadRecords(app);
     }
 };
 
 TEST_F(TextTest, AlignmentUsesTheMeasuredWidth) {
     std::vector<DrawRecord> left = Draw(String("AB"), 0, 1);
     ASSERT_EQ(2u, left.size());
-    EXPECT_EQ(app_->currentFont, left[0].kind);
+    EXPECT_EQ(app->currentFont, left[0].kind);
     EXPECT_EQ('A' - 32, left[0].frame);
     EXPECT_EQ('B' - 32, left[1].frame);
     EXPECT_FLOAT_EQ(116, left[0].x);
@@ -64,8 +64,8 @@ TEST_F(TextTest, EscapeDrawsThePromptForTheControlStyle) {
         {0, 1100, u'U', 116},
     };
     for (const Case& c : cases) {
-        app_->m_ControlStyle = c.style;
-        host_.SetTimeMs(c.clockMs);
+        app->m_ControlStyle = c.style;
+        host.SetTimeMs(c.clockMs);
         std::u16string text = u"\u00ac";
         text += c.letter;
         text += u"A";
@@ -93,10 +93,10 @@ TEST_F(TextTest, LineBreakStartsBelowAtTheSameX) {
 }
 
 TEST_F(TextTest, RotatedTextRunsDownwards) {
-    app_->p_CLS2D();
-    app_->p_SetRot(90);  // drawRotation -90
-    app_->p_Text(100, 50, String("AB"), 0, 1, 0);
-    std::vector<DrawRecord> r = ReadRecords(app_);
+    app->p_CLS2D();
+    app->p_SetRot(90);  // drawRotation -90
+    app->p_Text(100, 50, String("AB"), 0, 1, 0);
+    std::vector<DrawRecord> r = ReadRecords(app);
     ASSERT_EQ(2u, r.size());
     EXPECT_NEAR(100, r[0].x, 1e-3);
     EXPECT_NEAR(66, r[0].y, 1e-3);
@@ -106,10 +106,10 @@ TEST_F(TextTest, RotatedTextRunsDownwards) {
 }
 
 TEST_F(TextTest, ScaleMultipliesTheAdvance) {
-    app_->p_CLS2D();
-    app_->p_SetSize(2);
-    app_->p_Text(100, 50, String("AB"), 0, 1, 0);
-    std::vector<DrawRecord> r = ReadRecords(app_);
+    app->p_CLS2D();
+    app->p_SetSize(2);
+    app->p_Text(100, 50, String("AB"), 0, 1, 0);
+    std::vector<DrawRecord> r = ReadRecords(app);
     EXPECT_FLOAT_EQ(132, r[0].x);
     EXPECT_FLOAT_EQ(164, r[1].x);
     EXPECT_EQ(2, r[0].sx);
@@ -134,7 +134,7 @@ TEST_F(TextTest, RstrPadsAndKeepsTheLastDigits) {
         {5, 0, "0", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(String(c.expected), app_->p_rstr(c.value, c.width, String(c.pad)))
+        EXPECT_EQ(String(c.expected), app->p_rstr(c.value, c.width, String(c.pad)))
             << c.value << " in " << c.width;
     }
 }

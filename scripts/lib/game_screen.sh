@@ -2,9 +2,15 @@
 # game_work.sh: a fail that keeps a screenshot, waiting, holding keys, finding the game's window
 # and grabbing its area of the screen, counting exact colours, finding the player on the play
 # screen, and waiting out the loader after a window switch. The sourcing script sets $build (the
-# build directory) and $artifacts (where screenshots are kept), starts the game into $game (its
-# output in $work/out.txt and $work/err.txt); these helpers set $wid, $geometry and $shown_wid
-# (the window) and $px, $py (the player).
+# build directory) and starts the game, $bin, into $game (its output in $work/out.txt and
+# $work/err.txt); these helpers set $wid, $geometry and $shown_wid (the window) and $px, $py
+# (the player).
+
+# The game, and an emptied folder for the calling script's screenshots.
+bin=$build/lumaphase
+artifacts=$build/e2e-artifacts/$(basename "$0" .sh)
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
 
 # Exact colours of the generated art (the window is drawn 1:1, so they come back exact), and the
 # window's size at start.

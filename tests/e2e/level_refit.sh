@@ -10,8 +10,6 @@
 set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
-bin=$build/lumaphase
-artifacts=$build/e2e-artifacts/level_refit
 source "$(dirname "$0")/../../scripts/lib/game_work.sh"
 source "$(dirname "$0")/../../scripts/lib/game_screen.sh"
 
@@ -25,8 +23,6 @@ shown_wid=""
 px=none
 py=none
 
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
 cd "$work"
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1], s[2]}')
 # The level's 640 x 480 fitted whole: the smaller of the two scales, in hundredths.

@@ -15,8 +15,6 @@
 set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
-bin=$build/lumaphase
-artifacts=$build/e2e-artifacts/play_flow
 source "$(dirname "$0")/../../scripts/lib/game_work.sh"
 source "$(dirname "$0")/../../scripts/lib/game_screen.sh"
 state=$work/.vantorstate
@@ -266,8 +264,6 @@ status_lines_on_stdout() {
     done
 }
 
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
 cd "$work"
 "$build/fixture_e2e_state" "$SEEDED_LAST" >/dev/null 2>&1 || fail "could not write the starting state"
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1], s[2]}')
