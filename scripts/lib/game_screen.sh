@@ -12,6 +12,14 @@ artifacts=$build/e2e-artifacts/$(basename "$0" .sh)
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
+# The game's process, its window and the player: none yet.
+game=""
+wid=""
+geometry=""
+shown_wid=""
+px=none
+py=none
+
 # Exact colours of the generated art (the window is drawn 1:1, so they come back exact), and the
 # window's size at start.
 LOADING_BLUE='#007DFF'  # the loading spinner's leading dot

@@ -16,13 +16,6 @@ source "$(dirname "$0")/../../scripts/lib/game_screen.sh"
 LEVEL_H=480            # the layout the level is built on in the window
 PLAYER_TOLERANCE=8     # screen pixels between the found and the expected player position
 
-game=""
-wid=""
-geometry=""
-shown_wid=""
-px=none
-py=none
-
 cd "$work"
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1], s[2]}')
 # The level's 640 x 480 fitted whole: the smaller of the two scales, in hundredths.

@@ -45,12 +45,6 @@ SEEDED_LAST=101             # Normal's last list starts as 101, 102, ... 110
 LEVEL_NORMAL=1
 LEVEL_OFF=3
 
-game=""
-wid=""
-geometry=""
-shown_wid=""
-px=none
-py=none
 turn_key=""
 heard_peak=0
 stage_no=0
