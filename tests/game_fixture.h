@@ -139,15 +139,16 @@ struct GameOptions {
 
 class GameFixture : public ::testing::Test {
 protected:
-    // The first render and the loader's updates, one per step; a start that takes longer fails.
+    // Updates the asset loader takes from its first step to its end; loading longer fails.
     static constexpr int LOADER_UPDATES = c_MyApp::LOADER_LAST_STEP + 1;
 
-    // The play tests: a fixed clock, loading finished, effects 1..10 recorded.
+    // The play tests: a fixed clock, loading finished, the play effects (1..10) recorded.
     static GameOptions PlayOptions() {
         GameOptions options;
         options.clockMs = 5000;
         options.loaded = true;
-        options.recordedSounds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        for (int n = c_MyApp::SOUND_MORE_LIT; n <= c_MyApp::SOUND_LEVEL_CLEARED; ++n)
+            options.recordedSounds.push_back(n);
         return options;
     }
     // The menu tests: a fresh folder for the state file, loading finished, menu sounds recorded.
@@ -180,6 +181,8 @@ protected:
         for (int i = 0; i < LOADER_UPDATES && app->m_LoadStep != 0; ++i) host.Step();
         ASSERT_EQ(0, app->m_LoadStep) << "the asset loader did not finish";
     }
+
+    std::string Folder() const { return folder_.Path(); }  // empty without a fresh folder
 
     // Starts a game from the menu at the given difficulty (0 Easy .. 2 Hard) and runs until
     // its level is playable.
@@ -356,13 +359,11 @@ private:
     }
 
     const GameOptions options_;
-    const WorkingFolder folder_;  // made before the host, so the game starts inside it
+    const WorkingFolder folder_;  // made before the host and gone after it
     std::vector<RecordedSound> recorded_;
 
 protected:
-    VxHeadlessGame host;
+    VxHeadlessGame host;  // started in SetUp
     c_MyApp* app = nullptr;
     RecordingAudio* audio = nullptr;  // null unless effects are recorded
-
-    std::string Folder() const { return folder_.Path(); }  // empty without a fresh folder
 };

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "game/app.h"
+#include "game_fixture.h"
 #include "host/headless.h"
 #include "input/input.h"
 #include "runtime/gc.h"
@@ -39,7 +39,6 @@ namespace {
 // enough that the same default stays within seconds there too.
 constexpr long kDefaultUpdates = 100000;
 constexpr unsigned kSeed = 20261215;
-constexpr int kMaxLoaderUpdates = 2000;
 constexpr int kWindowWidth = 640;  // the headless host's window
 constexpr int kWindowHeight = 480;
 // Memory is sampled kSamples times, each after a full collection; the peak of the last quarter is
@@ -201,39 +200,32 @@ void ExpectFlat(const std::vector<long>& samples, long allowance, const char* wh
         << what << ": early peak " << early << " bytes, late peak " << late;
 }
 
-class SoakTest : public ::testing::Test {
+// The game loaded in a fresh folder (the state file lands there) on a desktop the size of the
+// window: fullscreen flips from the options keep the image tier, so memory samples taken in
+// either window mode compare.
+class SoakTest : public GameFixture {
 protected:
+    SoakTest() : GameFixture(Options()) {}
+
+    static GameOptions Options() {
+        GameOptions options;
+        options.freshFolder = true;
+        options.loaded = true;
+        return options;
+    }
+
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 0);
         std::freopen("/dev/null", "r", stdin);  // a runtime error must not wait for a debugger
         std::atexit(FailIfEndedDuringSoak);
-        oldDir_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/luma_soak_XXXXXX";
-        dir_ = mkdtemp(pattern);
-        std::filesystem::current_path(dir_);  // the state file lands here
+        host.Platform().desktop.width = kWindowWidth;
+        host.Platform().desktop.height = kWindowHeight;
+        GameFixture::SetUp();
     }
-
-    void TearDown() override {
-        std::filesystem::current_path(oldDir_);
-        std::filesystem::remove_all(dir_);
-    }
-
-    std::filesystem::path oldDir_, dir_;
 };
 
 TEST_F(SoakTest, RandomInputVisitsEveryScreenWithoutErrorOrGrowth) {
     const long updates = UpdatesToRun();
-    VxHeadlessGame host;
-    // A desktop the size of the window: fullscreen flips from the options keep the image tier,
-    // so memory samples taken in either window mode compare.
-    host.Platform().desktop.width = kWindowWidth;
-    host.Platform().desktop.height = kWindowHeight;
-    host.Start(vx_game_Init, vx_game_CreateApp);
-    c_MyApp* app = static_cast<c_MyApp*>(vx_app__app);
-    host.Render();
-    for (int i = 0; i < kMaxLoaderUpdates && app->m_LoadStep != 0; ++i) host.Step();
-    ASSERT_EQ(0, app->m_LoadStep) << "the asset loader never finished";
-
     Soak soak(host, *app);
     soakRunning = true;
     soak.Run(updates);
