@@ -71,11 +71,6 @@ public:
     Array<float> m_Vars;  // 512 play variables (names in play_vars.h)
     int m_RunOver = 0;
     int m_OptionsSlide = 0;
-    Array<bool> m_BadgeFlags;  // 256
-    Array<float> m_Grid;       // 5,000,000
-    Array<float> m_Objects;    // 5,100
-    Array<float> m_Particles;  // 5,100 (510 records of 10)
-    Array<float> m_PauseVars;  // 512
 
     // Array lengths, fixed when the object is constructed.
     static constexpr int PAD_LEN = 20;
@@ -84,13 +79,7 @@ public:
     static constexpr int SETTINGS_LEN = 25;
     static constexpr int SCORES_LEN = 150;
     static constexpr int VARS_LEN = 512;
-    static constexpr int BADGE_FLAGS_LEN = 256;
-    static constexpr int GRID_LEN = 5000000;
-    static constexpr int OBJECTS_LEN = 5100;
-    static constexpr int PARTICLES_LEN = 5100;
-    static constexpr int PAUSE_VARS_LEN = 512;
     // Defaults cleared or set by p_OnCreate.
-    static constexpr int BADGES_CLEARED = 128;
     static constexpr int SCORES_CLEARED = 31;
     static constexpr int SETTING_AUDIO = 5;  // the audio switch, always 1
     static constexpr int OPTIONS_SLIDE_MAX = 30;
@@ -342,6 +331,9 @@ public:
     static float p_MusicVolume(int level);  // music volume of a level 0..3
 
     // [SECTION] Particles and backgrounds
+    static constexpr int PARTICLES_LEN = 5100;
+    Array<float> m_Particles;  // 5,100 (510 records of 10)
+
     static constexpr float BG_OPAQUE = -123;  // p_DoBG alpha: clear fully, leave no trails
     int m_ParticleCount = 250;  // highest particle slot in use (slots 0..m_ParticleCount)
     float bgTargetRed = 0;      // colour p_DoBG eases towards, 0..255
@@ -363,6 +355,9 @@ private:
 
 public:
     // [SECTION] Level generation
+    static constexpr int GRID_LEN = 5000000;
+    Array<float> m_Grid;  // 5,000,000
+
     String m_LevelTitle;  // title shown in the level caption
     float m_GenX = 0;     // the generator's cursor between p_Lev_Mirrors calls
     float m_GenY = 0;
@@ -435,6 +430,9 @@ private:
 
 public:
     // [SECTION] Play: bugs and targets
+    static constexpr int OBJECTS_LEN = 5100;
+    Array<float> m_Objects;  // 5,100
+
     void p_ObjectPass();  // updates and records targets, bugs and dead bugs, then may spawn a bug
     int p_BugLimit() const;
 
@@ -484,6 +482,9 @@ public:
     int p_AnyPlayerKey(int action);  // 1 while any of the four players holds the action
 
     // [SECTION] Options and pause
+    static constexpr int PAUSE_VARS_LEN = 512;
+    Array<float> m_PauseVars;  // 512: the pause toy's trail
+
     int m_OptKeyLatch = 0;      // the options box's own key latch
     int m_OptPointerLatch = 0;  // its second latch, cleared at the end of every call
     int m_OptCursor = 0;        // 0 the back gear, 1..5 the option rows
@@ -512,6 +513,9 @@ public:
     int p_LoadMenu();
 
     // [SECTION] Saved settings, high scores and badges
+    static constexpr int BADGE_FLAGS_LEN = 256;
+    static constexpr int BADGES_CLEARED = 128;  // flags p_OnCreate clears before loading
+    Array<bool> m_BadgeFlags;                   // 256
     // m_Settings elements (SETTING_AUDIO, element 5, is in the shell section).
     static constexpr int SETTING_SFX_LEVEL = 6;    // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
     static constexpr int SETTING_MUSIC_LEVEL = 7;  // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
