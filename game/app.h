@@ -97,21 +97,6 @@ public:
     void p_ResetPlayers();
     void p_FlushGame();
 
-private:
-    void p_HotKeys();
-    void p_MeasureUpdateRate();
-    void p_PointerStep();
-    void p_KeyLatchStep();
-    bool p_AnyPlayerHolds(int action);
-    void p_ModeStep();
-    void p_OptionsStep();
-    void p_PanelStep();
-    void p_ClearPadHits();
-    void p_DebugOverlay();
-    void p_FocusPauseRule();
-    void p_ClearPad();
-
-public:
     // [SECTION] Draw list
     // Every drawing operation appends one 15-float record to drawList; p_OnRender replays the
     // list, fitting the virtual screen (vx_Game_jscrw x vx_Game_jscrh units) to the device.
@@ -196,27 +181,12 @@ public:
     void p_FitNewLevel();      // a level starts: the screen's own fit applies and is held from here
     void p_HoldLevelLayout();  // play runs on the current layout: the level keeps at least it
 
-private:
-    void p_AppendRecord(float kind, float s1, float s2, float s3, float s4, float s5, float s6);
-    void p_MeasureRenderRate();
-    void p_ClearFrame();
-    void p_FitScreen();
-    FrameSettings p_FrameSettings() const;
-    bool p_FrameShown();
-    void p_KeepShownFrame();
-    void p_ReplayRecord(const float* rec);
-
-public:
     // [SECTION] Bitmap text
     static constexpr Char TEXT_ESCAPE = 0xAC;  // "¬" followed by a letter draws a prompt glyph
 
     int p_Text(float x, float y, String text, float alignX, float alignY, int imageOffset);
     String p_rstr(int value, int width, String pad);
 
-private:
-    int p_EscapeFrame(int padFrame, int blinkFrame);
-
-public:
     // [SECTION] Asset bank and loading screen
     static constexpr int IMAGE_SLOTS = 100;
     // Bank slots (the art each holds is listed in the loader's bank table).
@@ -247,9 +217,7 @@ public:
     int currentFont = 0;
     int m_SpinnerAngle = 0;  // degrees
 
-    int p_ChooseTier();
     String p_ImageFile(String name);
-    int p_LoadImg(int slot, String name, int cellWidth, int cellHeight, int frames, int flags);
     int p_LoadFont(int slot, String name, int advance, int lineHeight);
     int p_Reload();
     int p_Loader();
@@ -258,12 +226,6 @@ public:
         return fontMetrics[FONT_METRIC_STRIDE * slot + field];
     }
 
-private:
-    void p_LoaderStep(int step);
-    void p_LoadBankImage(int slot);
-    void p_SpinnerArc(float cx, float cy, float startAngle, float radius, float distance);
-
-public:
     // [SECTION] Controls
     // Play actions read through p_PlayKey; any other action number is never active.
     static constexpr int ACTION_UP = 0;
@@ -290,13 +252,6 @@ public:
     int p_Button(float x, float y, float frame);  // the pause icon (image 97)
     int p_Button0(float image, float x, float y, float frame);
 
-private:
-    int p_PlayKeyKeys(int action);
-    int p_PlayKeyJoystick(int action, int allowStick, int player);
-    int p_PlayKeyPad(int action);
-    void p_AnalogueDebugMarker();
-
-public:
     // [SECTION] Sound effects and music
     static constexpr int SOUND_SLOTS = 100;    // effect numbers 0..99
     static constexpr int SFX_ROTATION = 24;    // effects rotate over this many channels
