@@ -96,6 +96,15 @@ public:
     void p_ResetParticles(int count);
     void p_ResetPlayers();
     void p_FlushGame();
+    // A rate meter (the shell's update meter, the draw list's render meter): calls per second
+    // since the call at lastMs, and its 1:9 running average, truncated.
+    static void p_MeasureRate(int now, int& lastMs, int& rate, int& average);
+    // The key and pointer latches: a press that acted holds both until every key is released
+    // (shell, title menu, options and pause, game over).
+    void p_HoldLatches() {
+        m_KeyLatch = 1;
+        m_PointerLatch = 1;
+    }
 
     // [SECTION] Draw list
     // Every drawing operation appends one 15-float record to drawList; p_OnRender replays the
@@ -197,9 +206,10 @@ public:
     static constexpr int SLOT_FONT = 90;
     static constexpr int SLOT_STUDIO_LOGO = 93;
     static constexpr int SLOT_DPAD = 94;
-    static constexpr int SLOT_BUTTONS = 95;    // 0-2 difficulty, 8-10 gear layers, 12 tool badge
-    static constexpr int SLOT_PARTICLES = 96;  // the 8 x 8 particle sheet
-    static constexpr int SLOT_ICONS = 97;      // 0 pause, 1 quit, 3 play, 6 selection ring
+    static constexpr int SLOT_BUTTONS = 95;      // 0-2 difficulty, 8-10 gear layers, 12 tool badge
+    static constexpr int BUTTON_GEAR_FIRST = 8;  // the gear's three layers, frames 8, 9 and 10
+    static constexpr int SLOT_PARTICLES = 96;    // the 8 x 8 particle sheet
+    static constexpr int SLOT_ICONS = 97;        // 0 pause, 1 quit, 3 play, 6 selection ring
     static constexpr int SLOT_TITLE_LOGO = 98;
     static constexpr int SLOT_BACKDROP = 99;  // 4 backdrop patterns, drawn huge and faint
     // fontMetrics holds FONT_METRIC_STRIDE ints per slot: advance or cell width, height, frames.
@@ -242,6 +252,7 @@ public:
     float m_KeyRampY = 0;
 
     int p_PlayKey(int action, int allowStick, int player);  // 1 while the action is held
+    int p_AnyPlayerKey(int action);         // 1 while any of the four players holds the action
     float p_StickY(int stick, int player);  // vertical stick value, down positive by default
     void p_AnalogueControl();
     int p_MouseIn(float x, float y, float w, float h);
@@ -283,7 +294,8 @@ public:
     int p_PlaySFX(int n, float rate, float volume, float pan);
     int p_PlayTune(String name, int flags);
     int p_StopTune();
-    static float p_MusicVolume(int level);  // music volume of a level 0..3
+    void p_PlayTick() { p_PlaySFX(SOUND_TICK, 1, 1, 0); }  // the menus' tick at full volume
+    static float p_MusicVolume(int level);                 // music volume of a level 0..3
 
     // [SECTION] Particles and backgrounds
     static constexpr int PARTICLES_LEN = 5100;
@@ -434,7 +446,9 @@ public:
     static constexpr int CREDIT_ROWS = 57;
 
     int p_Menu();
-    int p_AnyPlayerKey(int action);  // 1 while any of the four players holds the action
+    // The options gear: the three gear layers of the button sheet at x, y, each turned to its
+    // own angle (degrees), drawn by the title menu's hub and the options and pause screens.
+    void p_DrawGear(float x, float y, float angle1, float angle2, float angle3);
 
     // [SECTION] Options and pause
     static constexpr int PAUSE_VARS_LEN = 512;

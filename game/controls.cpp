@@ -145,6 +145,12 @@ float c_MyApp::p_StickY(int stick, int player) {
     return m_Settings[SETTING_STICK_Y + stick] != 0 ? y : -y;
 }
 
+int c_MyApp::p_AnyPlayerKey(int action) {
+    for (int player = 0; player < PLAYERS; ++player)
+        if (p_PlayKey(action, 1, player) != 0) return 1;
+    return 0;
+}
+
 // [SECTION] Analogue control
 namespace {
 

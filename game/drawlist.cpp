@@ -202,13 +202,6 @@ void KeepShownFrame(c_MyApp& app) {
     shown.images.assign(app.images.Data(), app.images.Data() + app.images.Length());
 }
 
-void MeasureRenderRate(c_MyApp& app) {
-    int now = vx_app_Millisecs();
-    if (now > app.renderLastMs) app.renderFps = static_cast<int>(1000.0 / (now - app.renderLastMs));
-    app.renderFpsAverage = static_cast<int>((app.renderFps + 9.0 * app.renderFpsAverage) / 10.0);
-    app.renderLastMs = now;
-}
-
 // Fills the whole device, one pixel beyond every edge, with the background colour. The fill
 // always alpha-blends, whatever blend the previous frame's last record left behind. An opaque
 // fill is a plain clear of the same colour (channels truncated, as the fill's vertex colour
@@ -294,7 +287,7 @@ void ReplayRecord(const c_MyApp& app, const float* rec) {
 }  // namespace
 
 int c_MyApp::p_OnRender() {
-    MeasureRenderRate(*this);
+    p_MeasureRate(vx_app_Millisecs(), renderLastMs, renderFps, renderFpsAverage);
     if (vx_app__devWidth != lastDevWidth || vx_app__devHeight != lastDevHeight) {
         m_LoadStep = 1;
         lastDevWidth = vx_app__devWidth;

@@ -154,8 +154,7 @@ int c_MyApp::p_GameOver() {
     int t = m_GameOverTimer;
     if (t > 0) {
         m_Vars[VAR_KEY_REPEAT_TIMER] = INPUT_BLOCK_FRAMES;
-        m_KeyLatch = 1;
-        m_PointerLatch = 1;
+        p_HoldLatches();
         float y0 = std::min(12.0f * t, static_cast<float>(static_cast<int>(0.45f * vx_Game_jscrh)));
         p_ResetDraw();
         DrawCurtainAndBars(*this, t, y0);

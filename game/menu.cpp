@@ -3,6 +3,7 @@
 // virtual-screen units (y down), angles degrees (0 straight up, 90 to the right), timers frames.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 
 #include "game/app.h"
@@ -31,25 +32,16 @@ constexpr int BUTTON_3 = BUTTON_1 + 2;
 constexpr int BUTTON_4 = BUTTON_1 + 3;
 constexpr int BUTTON_6 = BUTTON_1 + 5;
 
-bool LatchesFree(c_MyApp& app) {
-    return app.m_KeyLatch == 0 && app.m_PointerLatch == 0;
-}
-
-void ConsumePress(c_MyApp& app) {
-    app.m_KeyLatch = 1;
-    app.m_PointerLatch = 1;
-}
-
 bool OverlayOpen(c_MyApp& app) {
     return app.m_OptionsOpen != 0 || app.m_CreditsOpen != 0;
 }
 
-bool HeldByPlayer0(c_MyApp& app, int action) {
-    return app.p_PlayKey(action, 1, 0) != 0;
+bool LatchesFree(const c_MyApp& app) {
+    return app.m_KeyLatch == 0 && app.m_PointerLatch == 0;
 }
 
-void PlayTick(c_MyApp& app) {
-    app.p_PlaySFX(c_MyApp::SOUND_TICK, 1, 1, 0);
+bool HeldByPlayer0(c_MyApp& app, int action) {
+    return app.p_PlayKey(action, 1, 0) != 0;
 }
 
 // [SECTION] Title, side panel and score lists
@@ -132,12 +124,7 @@ void DrawHub(c_MyApp& app, float hx, float hy) {
     float g = app.m_GearAngle;
     app.p_SetSize(1.5f);
     app.p_Alpha(1);
-    app.p_SetRot(g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, hx, hy, 8);
-    app.p_SetRot(-2 * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, hx, hy, 9);
-    app.p_SetRot(4 * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, hx, hy, 10);
+    app.p_DrawGear(hx, hy, g, -2 * g, 4 * g);
     app.p_SetSize(1.5625f);
     app.p_SetRot(app.m_WheelAngle);
     app.p_Alpha(app.m_MenuFocus == FOCUS_WHEEL ? 0.8f : 0.25f);
@@ -198,9 +185,9 @@ void MoveWheel(c_MyApp& app, int action, int step) {
     if (target < 0 || target >= c_MyApp::MENU_ITEMS || timer >= 1) return;
     timer = delay;
     delay = std::max(delay - KEY_REPEAT_DELAY_STEP, KEY_REPEAT_MIN_DELAY);
-    ConsumePress(app);
+    app.p_HoldLatches();
     app.m_MenuSel = target;
-    PlayTick(app);
+    app.p_PlayTick();
     app.m_WheelTarget = -WHEEL_STEP_ANGLE * app.m_MenuSel;
 }
 
@@ -220,8 +207,8 @@ void MoveFocus(c_MyApp& app, int action, int step) {
     if (!HeldByPlayer0(app, action) || !LatchesFree(app) || OverlayOpen(app)) return;
     if (target < FOCUS_HUB || target > FOCUS_PANEL) return;
     app.m_MenuFocus = target;
-    ConsumePress(app);
-    PlayTick(app);
+    app.p_HoldLatches();
+    app.p_PlayTick();
 }
 
 // Starting a game: prompts follow the keyboard when a keyboard button started it.
@@ -230,7 +217,7 @@ void StartGame(c_MyApp& app) {
     for (int action = BUTTON_1; action <= BUTTON_6; ++action)
         if (app.p_PlayKey(action, 0, -1) != 0) app.m_ControlStyle = 0;
     app.m_WheelTarget = -WHEEL_STEP_ANGLE * app.m_MenuSel;
-    ConsumePress(app);
+    app.p_HoldLatches();
     app.m_Mode = MODE_LOAD_GAME;
 }
 
@@ -238,14 +225,14 @@ void Activate(c_MyApp& app) {
     if (OverlayOpen(app)) return;
     if (app.m_MenuFocus == FOCUS_HUB) {
         app.m_OptionsOpen = 1;
-        ConsumePress(app);
-        PlayTick(app);
+        app.p_HoldLatches();
+        app.p_PlayTick();
     } else if (app.m_MenuFocus == FOCUS_WHEEL) {
         StartGame(app);
     } else if (app.m_MenuFocus == FOCUS_PANEL) {
         app.m_CreditsOpen = 1;
-        ConsumePress(app);
-        PlayTick(app);
+        app.p_HoldLatches();
+        app.p_PlayTick();
     }
 }
 
@@ -340,8 +327,8 @@ void CloseCreditsKey(c_MyApp& app) {
         pressed = pressed || app.p_AnyPlayerKey(action);
     if (!pressed || !LatchesFree(app)) return;
     app.m_CreditsOpen = 0;
-    PlayTick(app);
-    ConsumePress(app);
+    app.p_PlayTick();
+    app.p_HoldLatches();
 }
 
 void DrawToolLine(c_MyApp& app) {
@@ -364,10 +351,14 @@ void CreditsView(c_MyApp& app) {
 
 }  // namespace
 
-int c_MyApp::p_AnyPlayerKey(int action) {
-    for (int player = 0; player < PLAYERS; ++player)
-        if (p_PlayKey(action, 1, player) != 0) return 1;
-    return 0;
+// Leaves the rotation at 0.
+void c_MyApp::p_DrawGear(float x, float y, float angle1, float angle2, float angle3) {
+    int frame = BUTTON_GEAR_FIRST;
+    for (float angle : {angle1, angle2, angle3}) {
+        p_SetRot(angle);
+        p_DrawImg(SLOT_BUTTONS, x, y, frame++);
+    }
+    p_SetRot(0);
 }
 
 int c_MyApp::p_Menu() {

@@ -45,10 +45,6 @@ void SetBoxLatches(c_MyApp& app) {
     app.m_OptPointerLatch = 1;
 }
 
-void PlayTick(c_MyApp& app) {
-    app.p_PlaySFX(c_MyApp::SOUND_TICK, 1, 1, 0);
-}
-
 bool AnyButton(c_MyApp& app, int first, int last) {
     for (int action = first; action <= last; ++action)
         if (app.p_AnyPlayerKey(action)) return true;
@@ -66,10 +62,9 @@ bool AnyLatchKey(c_MyApp& app) {
 void CloseBox(c_MyApp& app) {
     SetBoxLatches(app);
     app.m_OptionsOpen = 0;
-    PlayTick(app);
+    app.p_PlayTick();
     app.p_Save();
-    app.m_KeyLatch = 1;
-    app.m_PointerLatch = 1;
+    app.p_HoldLatches();
 }
 
 void DrawPanelAndGear(c_MyApp& app, int s) {
@@ -80,13 +75,7 @@ void DrawPanelAndGear(c_MyApp& app, int s) {
     app.m_GearAngle += 0.2f;
     float g = app.m_GearAngle;
     app.p_SetSize(app.m_OptCursor == ROW_BACK ? 2.0f : 1.5f);
-    app.p_SetRot(-0.66f * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, gx, 60, 8);
-    app.p_SetRot(0.33f * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, gx, 60, 9);
-    app.p_SetRot(g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, gx, 60, 10);
-    app.p_SetRot(0);
+    app.p_DrawGear(gx, 60, -0.66f * g, 0.33f * g, g);
     app.p_SetSize(2);
     app.p_Text(gx + 76, 60, "<[BACK]", 0, 1, 0);
 }
@@ -159,7 +148,7 @@ void ActivateRow(c_MyApp& app) {
     if (!BoxLatchesFree(app)) return;
     ChangeRow(app, app.m_OptCursor);
     SetBoxLatches(app);
-    PlayTick(app);  // after the change: silent once the effects level is OFF
+    app.p_PlayTick();  // after the change: silent once the effects level is OFF
 }
 
 void MoveBoxCursor(c_MyApp& app, int step) {
@@ -167,7 +156,7 @@ void MoveBoxCursor(c_MyApp& app, int step) {
     if (target < ROW_BACK || target > ROW_LAST) return;
     app.m_OptCursor = target;
     app.m_OptKeyLatch = 1;
-    PlayTick(app);
+    app.p_PlayTick();
 }
 
 void BoxKeys(c_MyApp& app) {
@@ -189,8 +178,7 @@ void BoxKeys(c_MyApp& app) {
 int c_MyApp::p_OptionBox() {
     int s = m_OptionsSlide;
     p_ResetDraw();
-    m_KeyLatch = 1;
-    m_PointerLatch = 1;
+    p_HoldLatches();
     if (s != SLIDE_AT_REST) SetBoxLatches(*this);
     DrawPanelAndGear(*this, s);
     if (p_AnyPlayerKey(ACTION_BACK) && BoxLatchesFree(*this)) CloseBox(*this);
@@ -305,16 +293,6 @@ void DrawToy(c_MyApp& app) {
     DrawTrail(app);
 }
 
-void DrawPauseGear(c_MyApp& app, float x, float y) {
-    float g = app.m_GearAngle;
-    app.p_SetRot(-0.66f * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, 8);
-    app.p_SetRot(0.33f * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, 9);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, 10);
-    app.p_SetRot(0);
-}
-
 void DrawPauseButtons(c_MyApp& app) {
     float x = 64 + app.m_PauseSlide - vx_Game_jscrh / 2;
     if (app.m_OptionsOpen == 0) app.m_GearAngle += 0.2f;
@@ -322,7 +300,8 @@ void DrawPauseButtons(c_MyApp& app) {
     app.p_SetSize(2);
     app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y, 3);
     app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y - PAUSE_BUTTON_SPACING, 1);
-    DrawPauseGear(app, x, PAUSE_RESUME_Y + PAUSE_BUTTON_SPACING);
+    float g = app.m_GearAngle;
+    app.p_DrawGear(x, PAUSE_RESUME_Y + PAUSE_BUTTON_SPACING, -0.66f * g, 0.33f * g, 0.33f * g);
     app.p_SetSize(2.5f);
     app.p_SetCol(255, 255, 100);
     app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y + PAUSE_BUTTON_SPACING * app.m_PauseSel,

@@ -35,11 +35,6 @@ constexpr float PANEL_MARGIN = 140;  // virtual units the credits panel leaves u
 constexpr float PANEL_SNAP = 8;
 constexpr int PARTICLE_COUNT_LIMIT = 500;
 constexpr int RESEED_ON_LOAD = 100;
-
-// The 1:9 running average of the update and render meters, truncated.
-int RunningAverage(int latest, int average) {
-    return static_cast<int>((latest + 9.0 * average) / 10.0);
-}
 }  // namespace
 
 void vx_game_Init() {
@@ -104,6 +99,12 @@ void c_MyApp::mark() {
     p_SoundMark();
 }
 
+void c_MyApp::p_MeasureRate(int now, int& lastMs, int& rate, int& average) {
+    if (now > lastMs) rate = static_cast<int>(1000.0 / (now - lastMs));
+    average = static_cast<int>((rate + 9.0 * average) / 10.0);
+    lastMs = now;
+}
+
 // [SECTION] Creation
 int c_MyApp::p_OnCreate() {
     m_MenuSel = 1;
@@ -137,14 +138,6 @@ void HotKeys(c_MyApp& app) {
     if (vx_input_KeyHit(KEY_F4) || vx_input_KeyHit(VX_KEY_CLOSE)) vx_app_EndApp();
 }
 
-void MeasureUpdateRate(c_MyApp& app) {
-    int now = vx_app_Millisecs();
-    int elapsed = now - app.m_UpdateLastMs;
-    if (elapsed >= 1) app.m_UpdateFps = static_cast<int>(1000.0 / elapsed);
-    app.m_UpdateFpsAverage = RunningAverage(app.m_UpdateFps, app.m_UpdateFpsAverage);
-    app.m_UpdateLastMs = vx_app_Millisecs();
-}
-
 // Maps the mouse into virtual units, then clears the pointer press and latch: screens that run
 // later in the update always see both at 0. Before the first replay has measured the screen
 // (scale 0) the position is left as it was.
@@ -160,28 +153,17 @@ void PointerStep(c_MyApp& app) {
     app.m_PointerLatch = 0;
 }
 
-bool AnyPlayerHolds(c_MyApp& app, int action) {
-    for (int player = 0; player < c_MyApp::PLAYERS; ++player) {
-        if (app.p_PlayKey(action, 1, player)) return true;
-    }
-    return false;
-}
-
 void KeyLatchStep(c_MyApp& app) {
     bool held = false;
-    for (int action : LATCH_ACTIONS) held = held || AnyPlayerHolds(app, action);
+    for (int action : LATCH_ACTIONS) held = held || app.p_AnyPlayerKey(action);
     if (!held) {
         app.m_KeyLatch = 0;
-    } else if (app.m_KeyLatch == 0 && AnyPlayerHolds(app, c_MyApp::ACTION_BACK) &&
+    } else if (app.m_KeyLatch == 0 && app.p_AnyPlayerKey(c_MyApp::ACTION_BACK) &&
                app.m_Mode == MODE_MENU && (app.m_OptionsOpen == 1 || app.m_CreditsOpen == 1)) {
         app.m_CreditsOpen = 0;
-        app.m_KeyLatch = 1;
-        app.m_PointerLatch = 1;
+        app.p_HoldLatches();
     }
-    if (app.m_OptionsOpen == 1) {
-        app.m_KeyLatch = 1;
-        app.m_PointerLatch = 1;
-    }
+    if (app.m_OptionsOpen == 1) app.p_HoldLatches();
 }
 
 // Runs the current mode's step, then the game-over step when the mode (read again) asks for it.
@@ -269,7 +251,7 @@ int c_MyApp::p_OnUpdate() {
             vx_audio_ResumeMusic();
         }
     }
-    MeasureUpdateRate(*this);
+    p_MeasureRate(vx_app_Millisecs(), m_UpdateLastMs, m_UpdateFps, m_UpdateFpsAverage);
     PointerStep(*this);
     KeyLatchStep(*this);
     if (m_LoadStep == 0) {
@@ -287,7 +269,7 @@ int c_MyApp::p_OnUpdate() {
 void c_MyApp::p_InGame() {
     p_ResetDraw();
     m_MenuIntro = -32;
-    if (AnyPlayerHolds(*this, ACTION_BACK) && m_Paused == 0 && m_KeyLatch == 0) {
+    if (p_AnyPlayerKey(ACTION_BACK) && m_Paused == 0 && m_KeyLatch == 0) {
         m_KeyLatch = 1;
         m_Paused = 1;
         m_PauseState = 1;
