@@ -81,7 +81,10 @@ public:
     static constexpr int VARS_LEN = 512;
     // Defaults cleared or set by p_OnCreate.
     static constexpr int SCORES_CLEARED = 31;
-    static constexpr int SETTING_AUDIO = 5;  // the audio switch, always 1
+    static constexpr int SETTING_AUDIO = 5;         // the audio switch, always AUDIO_SWITCH_ON
+    static constexpr int AUDIO_SWITCH_ON = 1;       // effects and music
+    static constexpr int AUDIO_SWITCH_EFFECTS = 2;  // effects only
+    static constexpr int AUDIO_SWITCH_MUSIC = 3;    // music only
     static constexpr int OPTIONS_SLIDE_MAX = 30;
     static constexpr int PLAYERS = 4;
 
@@ -209,7 +212,11 @@ public:
     static constexpr int SLOT_BUTTONS = 95;      // 0-2 difficulty, 8-10 gear layers, 12 tool badge
     static constexpr int BUTTON_GEAR_FIRST = 8;  // the gear's three layers, frames 8, 9 and 10
     static constexpr int SLOT_PARTICLES = 96;    // the 8 x 8 particle sheet
-    static constexpr int SLOT_ICONS = 97;        // 0 pause, 1 quit, 3 play, 6 selection ring
+    static constexpr int SLOT_ICONS = 97;        // the icon sheet, frames ICON_*
+    static constexpr int ICON_PAUSE = 0;
+    static constexpr int ICON_QUIT = 1;
+    static constexpr int ICON_PLAY = 3;       // also resume
+    static constexpr int ICON_SELECTION = 6;  // the selection ring, tinted
     static constexpr int SLOT_TITLE_LOGO = 98;
     static constexpr int SLOT_BACKDROP = 99;  // 4 backdrop patterns, drawn huge and faint
     // fontMetrics holds FONT_METRIC_STRIDE ints per slot: advance or cell width, height, frames.
@@ -245,6 +252,9 @@ public:
     static constexpr int ACTION_BUTTON1 = 10;  // buttons 1..6 are 10..15; 10 confirms and fires
     static constexpr int ACTION_PAUSE = 98;    // back for players 0..3 only
     static constexpr int ACTION_BACK = 99;     // back (pause, leave a screen)
+    // m_ControlStyle: which prompt glyphs the text shows.
+    static constexpr int CONTROL_STYLE_KEYS = 0;  // keyboard key caps
+    static constexpr int CONTROL_STYLE_PAD = 1;   // game pad buttons
 
     float m_AnalogX = 0;   // analogue control, -1..1, recomputed every play update
     float m_AnalogY = 0;   // down is positive
@@ -266,6 +276,7 @@ public:
     // [SECTION] Sound effects and music
     static constexpr int SOUND_SLOTS = 100;    // effect numbers 0..99
     static constexpr int SFX_ROTATION = 24;    // effects rotate over this many channels
+    static constexpr int SOUND_LEVELS = 4;     // effects and music levels: Loud, Normal, Quiet, OFF
     static constexpr int SOUND_LEVEL_OFF = 3;  // effects and music level "OFF"
     // Effect numbers (file sfx/NNN.wav).
     static constexpr int SOUND_MORE_LIT = 1;
@@ -438,6 +449,7 @@ public:
     float m_PanelWidth = 140;  // side panel width, m_PanelSlide + 140 (virtual units)
     float m_CreditScroll = 0;  // sub-line scroll of the credits roll, -16..0 units
     int m_CreditLine = 0;      // credit row at the roll's centre (modulo the row count)
+    static constexpr float WHEEL_STEP_ANGLE = 32;  // degrees between difficulty wheel items
 
     // m_Vars elements the menu keeps (the play variables are named in play_vars.h).
     static constexpr int VAR_KEY_REPEAT_TIMER = 21;  // frames until a held Up/Down repeats
@@ -458,12 +470,20 @@ public:
     int m_OptPointerLatch = 0;  // its second latch, cleared at the end of every call
     int m_OptCursor = 0;        // 0 the back gear, 1..5 the option rows
     int m_Fullscreen = 0;       // 0 windowed, 1 fullscreen
-    int m_PauseSel = 0;         // pause cursor: -1 quit, 0 resume, 1 options
+    int m_PauseSel = 0;         // pause cursor: PAUSE_SEL_QUIT, _RESUME or _OPTIONS
     float m_SpiroAngle1 = 0;    // pause toy angles and hue, degrees 0..360
     float m_SpiroAngle2 = 0;
     float m_SpiroHue = 0;
     float m_SpiroSpeed = 0;  // degrees per frame added to m_SpiroAngle2, 0..128
     float m_SpiroArm = 0;    // length of the toy's outer arm, 0..R units
+    static constexpr int PAUSE_SEL_QUIT = -1;
+    static constexpr int PAUSE_SEL_RESUME = 0;
+    static constexpr int PAUSE_SEL_OPTIONS = 1;
+    // m_PauseState: the pause screen sliding in (or shown), sliding out, or neither.
+    static constexpr int PAUSE_STATE_SHOWING = 1;
+    static constexpr int PAUSE_STATE_NONE = 0;
+    static constexpr int PAUSE_STATE_LEAVING = -1;
+    static constexpr int PAUSE_SLIDE_HIDDEN = -64;  // m_PauseSlide of a pause screen out of sight
 
     int p_OptionBox();
     int p_FullscreenFlip();
@@ -472,8 +492,10 @@ public:
     // [SECTION] Game over, score display and high scores
     int m_Score = 0;           // score of the current run (raised by play)
     int m_ShownScore = 0;      // score as drawn, easing toward m_Score
-    int m_GameOverReason = 0;  // 2 out of time, -1 quit from the pause menu
+    int m_GameOverReason = 0;  // GAME_OVER_OUT_OF_TIME, GAME_OVER_QUIT, else plain game over
     int m_GameOverTimer = 0;   // frames of the game-over sequence
+    static constexpr int GAME_OVER_OUT_OF_TIME = 2;
+    static constexpr int GAME_OVER_QUIT = -1;  // quit from the pause menu
 
     int p_ScoreDisplay();
     int p_GameOver();

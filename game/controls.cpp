@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int NONE = -1;
-constexpr int MAX_PLAYER = 3;
+constexpr int MAX_PLAYER = c_MyApp::PLAYERS - 1;
 constexpr float STICK_THRESHOLD = 0.4f;  // stick deflection that counts as a direction
 constexpr float DEAD_ZONE = 0.2f;        // analogue control ignores smaller deflections
 constexpr float RAMP_PRESS = 0.15f;      // per update while a direction key is held
@@ -45,7 +45,7 @@ constexpr ActionSources ACTION_TABLE[] = {
     {c_MyApp::ACTION_BACK,
      {KEY_ESCAPE, KEY_TILDE, KEY_DELETE, KEY_BACKSPACE},
      {6, 7, 14},
-     {16, 17, 19}},
+     {16, 17, c_MyApp::PAD_BACK_HITS}},
 };
 
 // The row of `action`; the pause action reads the back row. Null for unknown actions.

@@ -15,8 +15,6 @@ constexpr int GAME_OVER_PLAY_FRAMES = 90;  // overlay frames over the frozen boa
 constexpr int GAME_OVER_MENU_START = 75;   // timer when the menu takes over
 constexpr int GAME_OVER_MENU_FADE = 2;     // timer decrease per update in the menu
 constexpr float INPUT_BLOCK_FRAMES = 240;  // key-repeat wait while the overlay is up
-constexpr int REASON_OUT_OF_TIME = 2;
-constexpr int REASON_QUIT = -1;
 
 }  // namespace
 
@@ -123,10 +121,10 @@ void DrawCurtainAndBars(c_MyApp& app, int t, float y0) {
 void DrawReasonWords(c_MyApp& app, float y0) {
     const char* first = "GAME";
     const char* second = "OVER";
-    if (app.m_GameOverReason == REASON_OUT_OF_TIME) {
+    if (app.m_GameOverReason == c_MyApp::GAME_OVER_OUT_OF_TIME) {
         first = "Out of";
         second = "Time";
-    } else if (app.m_GameOverReason == REASON_QUIT) {
+    } else if (app.m_GameOverReason == c_MyApp::GAME_OVER_QUIT) {
         first = "Quit";
         second = "Game";
     }

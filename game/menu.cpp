@@ -11,9 +11,8 @@
 namespace {
 
 constexpr float PANEL_BASE_WIDTH = 140;
-constexpr int SCORE_LIST_MAX_LINES = 10;
+constexpr int SCORE_LIST_MAX_LINES = c_MyApp::SCORE_LIST_LEN;
 constexpr int SCORE_COLUMN_WIDTH = 11;
-constexpr float WHEEL_STEP_ANGLE = 32;  // degrees between wheel items
 constexpr float WHEEL_BASE_RADIUS = 116;
 constexpr float KEY_REPEAT_FIRST_DELAY = 30;
 constexpr float KEY_REPEAT_DELAY_STEP = 12;
@@ -24,6 +23,12 @@ constexpr int FOCUS_PANEL = 2;
 constexpr int CREDIT_ROLL_ROWS = c_MyApp::CREDIT_ROWS - 1;  // the last row is never shown
 constexpr float CREDIT_ROW_HEIGHT = 16;
 constexpr int COLOUR_RING_DISCS = 11;
+constexpr float DESCRIPTION_MIN_WIDTH = 600;  // narrower screens show no item description
+// Frames of the circle and button sheets only the title menu draws.
+constexpr int CIRCLE_HUB_DISC = 1;
+constexpr int CIRCLE_DIAL_RING = 3;
+constexpr int BUTTON_DIFFICULTY_FIRST = 0;  // frames 0-2, one per wheel item
+constexpr int BUTTON_TOOL_BADGE = 12;
 // Play buttons 1..6 are actions 10..15: 1-3 fire in the menu, 1-4 close the credits, and a
 // keyboard press of any of them starts a game with keyboard prompts.
 constexpr int BUTTON_1 = c_MyApp::ACTION_BUTTON1;
@@ -70,7 +75,8 @@ void DrawSidePanel(c_MyApp& app) {
     app.p_Rect(x0, -128, app.m_PanelWidth + 32, h + 128);
     app.p_SetSize(3);
     app.p_SetCol(100, 255, 100, app.m_MenuFocus == FOCUS_WHEEL ? 0.5f : 0.0f);
-    app.p_DrawImg(c_MyApp::SLOT_ICONS, vx_Game_jscrw - app.m_PanelWidth / 2, h - 48, 3);
+    app.p_DrawImg(c_MyApp::SLOT_ICONS, vx_Game_jscrw - app.m_PanelWidth / 2, h - 48,
+                  c_MyApp::ICON_PLAY);
 }
 
 int FontCellHeight(c_MyApp& app) {
@@ -119,7 +125,7 @@ void DrawHub(c_MyApp& app, float hx, float hy) {
     app.p_ResetDraw();
     app.p_SetSize(0.5f);
     app.p_Alpha(app.m_MenuFocus == FOCUS_HUB ? 0.8f : 0.25f);
-    app.p_DrawImg(c_MyApp::SLOT_CIRCLE, hx, hy, 1);
+    app.p_DrawImg(c_MyApp::SLOT_CIRCLE, hx, hy, CIRCLE_HUB_DISC);
     if (app.m_MenuFocus == FOCUS_HUB) app.m_GearAngle = std::fmod(app.m_GearAngle + 0.3f, 360.0f);
     float g = app.m_GearAngle;
     app.p_SetSize(1.5f);
@@ -128,12 +134,12 @@ void DrawHub(c_MyApp& app, float hx, float hy) {
     app.p_SetSize(1.5625f);
     app.p_SetRot(app.m_WheelAngle);
     app.p_Alpha(app.m_MenuFocus == FOCUS_WHEEL ? 0.8f : 0.25f);
-    app.p_DrawImg(c_MyApp::SLOT_CIRCLE, hx, hy, 3);
+    app.p_DrawImg(c_MyApp::SLOT_CIRCLE, hx, hy, CIRCLE_DIAL_RING);
 }
 
 // Item i sits on an arc around the hub; items near 45 degrees bump outwards.
 void DrawWheelItem(c_MyApp& app, int i, float hx, float hy) {
-    float angle = WHEEL_STEP_ANGLE * i + 48 + app.m_WheelAngle;
+    float angle = c_MyApp::WHEEL_STEP_ANGLE * i + 48 + app.m_WheelAngle;
     float fromBump = std::fabs(angle - 45);
     float bump = fromBump <= 45 ? (45 - fromBump) * 1.5f : 0;
     float radius = WHEEL_BASE_RADIUS + bump;
@@ -144,7 +150,7 @@ void DrawWheelItem(c_MyApp& app, int i, float hx, float hy) {
     app.p_SetSize(size);
     app.p_Alpha(app.m_MenuFocus == FOCUS_WHEEL ? 1.0f : 0.3f);
     app.p_SetRot((angle - 55) * 0.5f);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, i % 6);
+    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, BUTTON_DIFFICULTY_FIRST + i);
     app.p_SetSize(size * 1.5f);
     app.p_Text(x, y, vx_Game_MenuSet[2 * (i % c_MyApp::MENU_ITEMS)], 1, 1, 0);
 }
@@ -188,11 +194,11 @@ void MoveWheel(c_MyApp& app, int action, int step) {
     app.p_HoldLatches();
     app.m_MenuSel = target;
     app.p_PlayTick();
-    app.m_WheelTarget = -WHEEL_STEP_ANGLE * app.m_MenuSel;
+    app.m_WheelTarget = -c_MyApp::WHEEL_STEP_ANGLE * app.m_MenuSel;
 }
 
 void WheelStep(c_MyApp& app, int description) {
-    if (vx_Game_jscrw > 600 && app.m_MenuSel >= 0 && description >= 0) {
+    if (vx_Game_jscrw > DESCRIPTION_MIN_WIDTH && app.m_MenuSel >= 0 && description >= 0) {
         app.p_ResetDraw();
         app.p_SetSize(1.5f);
         app.p_Text(240, vx_Game_jscrh - 52 - 3 * app.m_MenuIntro, vx_Game_MenuSet[description], 0,
@@ -213,10 +219,10 @@ void MoveFocus(c_MyApp& app, int action, int step) {
 
 // Starting a game: prompts follow the keyboard when a keyboard button started it.
 void StartGame(c_MyApp& app) {
-    app.m_ControlStyle = 1;
+    app.m_ControlStyle = c_MyApp::CONTROL_STYLE_PAD;
     for (int action = BUTTON_1; action <= BUTTON_6; ++action)
-        if (app.p_PlayKey(action, 0, -1) != 0) app.m_ControlStyle = 0;
-    app.m_WheelTarget = -WHEEL_STEP_ANGLE * app.m_MenuSel;
+        if (app.p_PlayKey(action, 0, -1) != 0) app.m_ControlStyle = c_MyApp::CONTROL_STYLE_KEYS;
+    app.m_WheelTarget = -c_MyApp::WHEEL_STEP_ANGLE * app.m_MenuSel;
     app.p_HoldLatches();
     app.m_Mode = MODE_LOAD_GAME;
 }
@@ -335,7 +341,7 @@ void DrawToolLine(c_MyApp& app) {
     float px = vx_Game_jscrw * 0.3f + CreditsShift(app);
     float h = vx_Game_jscrh;
     app.p_ResetDraw();
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, px, h - 64, 12);
+    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, px, h - 64, BUTTON_TOOL_BADGE);
     app.p_Text(px + 32, h - 48, "Coded in", 0, 0, 0);
     app.p_Text(px + 32, h - 36, "C++17 with GLFW, OpenGL and OpenAL", 0, 0, 0);
 }
@@ -363,7 +369,7 @@ void c_MyApp::p_DrawGear(float x, float y, float angle1, float angle2, float ang
 
 int c_MyApp::p_Menu() {
     if (m_MenuSel > MENU_ITEMS - 1) m_MenuSel = MENU_ITEMS - 1;
-    p_DoBG(70, 80, 90, -123);
+    p_DoBG(70, 80, 90, BG_OPAQUE);
     if (m_MenuIntro < 0) m_MenuIntro += 1;
     m_PanelWidth = m_PanelSlide + PANEL_BASE_WIDTH;
     if (LatchesFree(*this) && p_AnyPlayerKey(ACTION_BACK)) vx_app_EndApp();

@@ -35,6 +35,8 @@ constexpr float PANEL_MARGIN = 140;  // virtual units the credits panel leaves u
 constexpr float PANEL_SNAP = 8;
 constexpr int PARTICLE_COUNT_LIMIT = 500;
 constexpr int RESEED_ON_LOAD = 100;
+constexpr int MENU_INTRO_FRAMES = 32;  // the title menu slides in over this many updates
+constexpr int START_ITEM = 1;          // the wheel starts on Normal, difficulty 2
 }  // namespace
 
 void vx_game_Init() {
@@ -107,22 +109,22 @@ void c_MyApp::p_MeasureRate(int now, int& lastMs, int& rate, int& average) {
 
 // [SECTION] Creation
 int c_MyApp::p_OnCreate() {
-    m_MenuSel = 1;
-    m_WheelTarget = -32.0f;
+    m_MenuSel = START_ITEM;
+    m_WheelTarget = -WHEEL_STEP_ANGLE * START_ITEM;
     m_Mode = MODE_MENU;
     vx_app_SetUpdateRate(UPDATE_RATE);
     lastDevWidth = vx_app_DeviceWidth();
     lastDevHeight = vx_app_DeviceHeight();
     p_Reload();
-    m_Difficulty = 2;
-    m_MenuIntro = -32;
+    m_Difficulty = START_ITEM + 1;
+    m_MenuIntro = -MENU_INTRO_FRAMES;
     m_Paused = 0;
-    m_PauseState = -1;
-    m_PauseSlide = -64;
+    m_PauseState = PAUSE_STATE_LEAVING;
+    m_PauseSlide = PAUSE_SLIDE_HIDDEN;
     std::fill_n(m_BadgeFlags.Data(), BADGES_CLEARED, false);
     std::fill_n(m_Pad.Data(), PAD_BUTTONS, 0);
     std::fill_n(m_Settings.Data(), SETTINGS_LEN, 0);
-    m_Settings[SETTING_AUDIO] = 1;
+    m_Settings[SETTING_AUDIO] = AUDIO_SWITCH_ON;
     std::fill_n(m_Scores.Data(), SCORES_CLEARED, 0);
     p_Load();
     return 0;
@@ -268,17 +270,17 @@ int c_MyApp::p_OnUpdate() {
 // [SECTION] Play shell
 void c_MyApp::p_InGame() {
     p_ResetDraw();
-    m_MenuIntro = -32;
+    m_MenuIntro = -MENU_INTRO_FRAMES;
     if (p_AnyPlayerKey(ACTION_BACK) && m_Paused == 0 && m_KeyLatch == 0) {
         m_KeyLatch = 1;
         m_Paused = 1;
-        m_PauseState = 1;
-        m_PauseSel = 0;
+        m_PauseState = PAUSE_STATE_SHOWING;
+        m_PauseSel = PAUSE_SEL_RESUME;
         p_PlaySFX(SOUND_CONFIRM, 1.0f, 0.5f, 0);
     }
     if (m_HideHud == 0) {
         p_Alpha(0.2f);
-        p_DrawImg(SLOT_ICONS, 16, 16, 0);
+        p_DrawImg(SLOT_ICONS, 16, 16, ICON_PAUSE);
         p_Alpha(1);
     }
     if (m_Paused == 1) p_PauseMenu();
@@ -292,11 +294,11 @@ namespace {
 void FocusPauseRule(c_MyApp& app) {
     if (app.m_Mode >= MODE_PLAY) {
         app.m_Paused = 1;
-        app.m_PauseState = 1;
+        app.m_PauseState = c_MyApp::PAUSE_STATE_SHOWING;
         app.m_PauseSlide = static_cast<int>(vx_Game_jscrh * 0.5f);
     } else {
         app.m_Paused = 0;
-        app.m_PauseState = 0;
+        app.m_PauseState = c_MyApp::PAUSE_STATE_NONE;
         app.m_PauseSlide = 0;
     }
 }

@@ -92,7 +92,7 @@ int MeasureLine(const String& line, int advance, float scaleX) {
 
 // Style 1 (game pad) shows the pad glyph, blinking 200 ms in every 500; style 0 the key cap.
 int EscapeFrame(const c_MyApp& app, int padFrame, int blinkFrame) {
-    if (app.m_ControlStyle != 1) return padFrame + KEYBOARD_FRAME_OFFSET;
+    if (app.m_ControlStyle != c_MyApp::CONTROL_STYLE_PAD) return padFrame + KEYBOARD_FRAME_OFFSET;
     bool blinkOn = vx_app_Millisecs() % BLINK_PERIOD_MS < BLINK_ON_MS;
     return (blinkOn && blinkFrame != NO_BLINK) ? blinkFrame : padFrame;
 }
