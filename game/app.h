@@ -71,11 +71,6 @@ public:
     Array<float> m_Vars;  // 512 play variables (names in play_vars.h)
     int m_RunOver = 0;
     int m_OptionsSlide = 0;
-    Array<bool> m_BadgeFlags;  // 256
-    Array<float> m_Grid;       // 5,000,000
-    Array<float> m_Objects;    // 5,100
-    Array<float> m_Particles;  // 5,100 (510 records of 10)
-    Array<float> m_PauseVars;  // 512
 
     // Array lengths, fixed when the object is constructed.
     static constexpr int PAD_LEN = 20;
@@ -84,15 +79,12 @@ public:
     static constexpr int SETTINGS_LEN = 25;
     static constexpr int SCORES_LEN = 150;
     static constexpr int VARS_LEN = 512;
-    static constexpr int BADGE_FLAGS_LEN = 256;
-    static constexpr int GRID_LEN = 5000000;
-    static constexpr int OBJECTS_LEN = 5100;
-    static constexpr int PARTICLES_LEN = 5100;
-    static constexpr int PAUSE_VARS_LEN = 512;
     // Defaults cleared or set by p_OnCreate.
-    static constexpr int BADGES_CLEARED = 128;
     static constexpr int SCORES_CLEARED = 31;
-    static constexpr int SETTING_AUDIO = 5;  // the audio switch, always 1
+    static constexpr int SETTING_AUDIO = 5;         // the audio switch, always AUDIO_SWITCH_ON
+    static constexpr int AUDIO_SWITCH_ON = 1;       // effects and music
+    static constexpr int AUDIO_SWITCH_EFFECTS = 2;  // effects only
+    static constexpr int AUDIO_SWITCH_MUSIC = 3;    // music only
     static constexpr int OPTIONS_SLIDE_MAX = 30;
     static constexpr int PLAYERS = 4;
 
@@ -107,22 +99,16 @@ public:
     void p_ResetParticles(int count);
     void p_ResetPlayers();
     void p_FlushGame();
+    // A rate meter (the shell's update meter, the draw list's render meter): calls per second
+    // since the call at lastMs, and its 1:9 running average, truncated.
+    static void p_MeasureRate(int now, int& lastMs, int& rate, int& average);
+    // The key and pointer latches: a press that acted holds both until every key is released
+    // (shell, title menu, options and pause, game over).
+    void p_HoldLatches() {
+        m_KeyLatch = 1;
+        m_PointerLatch = 1;
+    }
 
-private:
-    void p_HotKeys();
-    void p_MeasureUpdateRate();
-    void p_PointerStep();
-    void p_KeyLatchStep();
-    bool p_AnyPlayerHolds(int action);
-    void p_ModeStep();
-    void p_OptionsStep();
-    void p_PanelStep();
-    void p_ClearPadHits();
-    void p_DebugOverlay();
-    void p_FocusPauseRule();
-    void p_ClearPad();
-
-public:
     // [SECTION] Draw list
     // Every drawing operation appends one 15-float record to drawList; p_OnRender replays the
     // list, fitting the virtual screen (vx_Game_jscrw x vx_Game_jscrh units) to the device.
@@ -207,27 +193,12 @@ public:
     void p_FitNewLevel();      // a level starts: the screen's own fit applies and is held from here
     void p_HoldLevelLayout();  // play runs on the current layout: the level keeps at least it
 
-private:
-    void p_AppendRecord(float kind, float s1, float s2, float s3, float s4, float s5, float s6);
-    void p_MeasureRenderRate();
-    void p_ClearFrame();
-    void p_FitScreen();
-    FrameSettings p_FrameSettings() const;
-    bool p_FrameShown();
-    void p_KeepShownFrame();
-    void p_ReplayRecord(const float* rec);
-
-public:
     // [SECTION] Bitmap text
     static constexpr Char TEXT_ESCAPE = 0xAC;  // "¬" followed by a letter draws a prompt glyph
 
     int p_Text(float x, float y, String text, float alignX, float alignY, int imageOffset);
     String p_rstr(int value, int width, String pad);
 
-private:
-    int p_EscapeFrame(int padFrame, int blinkFrame);
-
-public:
     // [SECTION] Asset bank and loading screen
     static constexpr int IMAGE_SLOTS = 100;
     // Bank slots (the art each holds is listed in the loader's bank table).
@@ -238,9 +209,14 @@ public:
     static constexpr int SLOT_FONT = 90;
     static constexpr int SLOT_STUDIO_LOGO = 93;
     static constexpr int SLOT_DPAD = 94;
-    static constexpr int SLOT_BUTTONS = 95;    // 0-2 difficulty, 8-10 gear layers, 12 tool badge
-    static constexpr int SLOT_PARTICLES = 96;  // the 8 x 8 particle sheet
-    static constexpr int SLOT_ICONS = 97;      // 0 pause, 1 quit, 3 play, 6 selection ring
+    static constexpr int SLOT_BUTTONS = 95;      // 0-2 difficulty, 8-10 gear layers, 12 tool badge
+    static constexpr int BUTTON_GEAR_FIRST = 8;  // the gear's three layers, frames 8, 9 and 10
+    static constexpr int SLOT_PARTICLES = 96;    // the 8 x 8 particle sheet
+    static constexpr int SLOT_ICONS = 97;        // the icon sheet, frames ICON_*
+    static constexpr int ICON_PAUSE = 0;
+    static constexpr int ICON_QUIT = 1;
+    static constexpr int ICON_PLAY = 3;       // also resume
+    static constexpr int ICON_SELECTION = 6;  // the selection ring, tinted
     static constexpr int SLOT_TITLE_LOGO = 98;
     static constexpr int SLOT_BACKDROP = 99;  // 4 backdrop patterns, drawn huge and faint
     // fontMetrics holds FONT_METRIC_STRIDE ints per slot: advance or cell width, height, frames.
@@ -258,9 +234,7 @@ public:
     int currentFont = 0;
     int m_SpinnerAngle = 0;  // degrees
 
-    int p_ChooseTier();
     String p_ImageFile(String name);
-    int p_LoadImg(int slot, String name, int cellWidth, int cellHeight, int frames, int flags);
     int p_LoadFont(int slot, String name, int advance, int lineHeight);
     int p_Reload();
     int p_Loader();
@@ -269,12 +243,6 @@ public:
         return fontMetrics[FONT_METRIC_STRIDE * slot + field];
     }
 
-private:
-    void p_LoaderStep(int step);
-    void p_LoadBankImage(int slot);
-    void p_SpinnerArc(float cx, float cy, float startAngle, float radius, float distance);
-
-public:
     // [SECTION] Controls
     // Play actions read through p_PlayKey; any other action number is never active.
     static constexpr int ACTION_UP = 0;
@@ -284,6 +252,9 @@ public:
     static constexpr int ACTION_BUTTON1 = 10;  // buttons 1..6 are 10..15; 10 confirms and fires
     static constexpr int ACTION_PAUSE = 98;    // back for players 0..3 only
     static constexpr int ACTION_BACK = 99;     // back (pause, leave a screen)
+    // m_ControlStyle: which prompt glyphs the text shows.
+    static constexpr int CONTROL_STYLE_KEYS = 0;  // keyboard key caps
+    static constexpr int CONTROL_STYLE_PAD = 1;   // game pad buttons
 
     float m_AnalogX = 0;   // analogue control, -1..1, recomputed every play update
     float m_AnalogY = 0;   // down is positive
@@ -291,6 +262,7 @@ public:
     float m_KeyRampY = 0;
 
     int p_PlayKey(int action, int allowStick, int player);  // 1 while the action is held
+    int p_AnyPlayerKey(int action);         // 1 while any of the four players holds the action
     float p_StickY(int stick, int player);  // vertical stick value, down positive by default
     void p_AnalogueControl();
     int p_MouseIn(float x, float y, float w, float h);
@@ -301,16 +273,10 @@ public:
     int p_Button(float x, float y, float frame);  // the pause icon (image 97)
     int p_Button0(float image, float x, float y, float frame);
 
-private:
-    int p_PlayKeyKeys(int action);
-    int p_PlayKeyJoystick(int action, int allowStick, int player);
-    int p_PlayKeyPad(int action);
-    void p_AnalogueDebugMarker();
-
-public:
     // [SECTION] Sound effects and music
     static constexpr int SOUND_SLOTS = 100;    // effect numbers 0..99
     static constexpr int SFX_ROTATION = 24;    // effects rotate over this many channels
+    static constexpr int SOUND_LEVELS = 4;     // effects and music levels: Loud, Normal, Quiet, OFF
     static constexpr int SOUND_LEVEL_OFF = 3;  // effects and music level "OFF"
     // Effect numbers (file sfx/NNN.wav).
     static constexpr int SOUND_MORE_LIT = 1;
@@ -339,9 +305,13 @@ public:
     int p_PlaySFX(int n, float rate, float volume, float pan);
     int p_PlayTune(String name, int flags);
     int p_StopTune();
-    static float p_MusicVolume(int level);  // music volume of a level 0..3
+    void p_PlayTick() { p_PlaySFX(SOUND_TICK, 1, 1, 0); }  // the menus' tick at full volume
+    static float p_MusicVolume(int level);                 // music volume of a level 0..3
 
     // [SECTION] Particles and backgrounds
+    static constexpr int PARTICLES_LEN = 5100;
+    Array<float> m_Particles;  // 5,100 (510 records of 10)
+
     static constexpr float BG_OPAQUE = -123;  // p_DoBG alpha: clear fully, leave no trails
     int m_ParticleCount = 250;  // highest particle slot in use (slots 0..m_ParticleCount)
     float bgTargetRed = 0;      // colour p_DoBG eases towards, 0..255
@@ -363,6 +333,9 @@ private:
 
 public:
     // [SECTION] Level generation
+    static constexpr int GRID_LEN = 5000000;
+    Array<float> m_Grid;  // 5,000,000
+
     String m_LevelTitle;  // title shown in the level caption
     float m_GenX = 0;     // the generator's cursor between p_Lev_Mirrors calls
     float m_GenY = 0;
@@ -435,6 +408,9 @@ private:
 
 public:
     // [SECTION] Play: bugs and targets
+    static constexpr int OBJECTS_LEN = 5100;
+    Array<float> m_Objects;  // 5,100
+
     void p_ObjectPass();  // updates and records targets, bugs and dead bugs, then may spawn a bug
     int p_BugLimit() const;
 
@@ -473,6 +449,7 @@ public:
     float m_PanelWidth = 140;  // side panel width, m_PanelSlide + 140 (virtual units)
     float m_CreditScroll = 0;  // sub-line scroll of the credits roll, -16..0 units
     int m_CreditLine = 0;      // credit row at the roll's centre (modulo the row count)
+    static constexpr float WHEEL_STEP_ANGLE = 32;  // degrees between difficulty wheel items
 
     // m_Vars elements the menu keeps (the play variables are named in play_vars.h).
     static constexpr int VAR_KEY_REPEAT_TIMER = 21;  // frames until a held Up/Down repeats
@@ -481,19 +458,32 @@ public:
     static constexpr int CREDIT_ROWS = 57;
 
     int p_Menu();
-    int p_AnyPlayerKey(int action);  // 1 while any of the four players holds the action
+    // The options gear: the three gear layers of the button sheet at x, y, each turned to its
+    // own angle (degrees), drawn by the title menu's hub and the options and pause screens.
+    void p_DrawGear(float x, float y, float angle1, float angle2, float angle3);
 
     // [SECTION] Options and pause
+    static constexpr int PAUSE_VARS_LEN = 512;
+    Array<float> m_PauseVars;  // 512: the pause toy's trail
+
     int m_OptKeyLatch = 0;      // the options box's own key latch
     int m_OptPointerLatch = 0;  // its second latch, cleared at the end of every call
     int m_OptCursor = 0;        // 0 the back gear, 1..5 the option rows
     int m_Fullscreen = 0;       // 0 windowed, 1 fullscreen
-    int m_PauseSel = 0;         // pause cursor: -1 quit, 0 resume, 1 options
+    int m_PauseSel = 0;         // pause cursor: PAUSE_SEL_QUIT, _RESUME or _OPTIONS
     float m_SpiroAngle1 = 0;    // pause toy angles and hue, degrees 0..360
     float m_SpiroAngle2 = 0;
     float m_SpiroHue = 0;
     float m_SpiroSpeed = 0;  // degrees per frame added to m_SpiroAngle2, 0..128
     float m_SpiroArm = 0;    // length of the toy's outer arm, 0..R units
+    static constexpr int PAUSE_SEL_QUIT = -1;
+    static constexpr int PAUSE_SEL_RESUME = 0;
+    static constexpr int PAUSE_SEL_OPTIONS = 1;
+    // m_PauseState: the pause screen sliding in (or shown), sliding out, or neither.
+    static constexpr int PAUSE_STATE_SHOWING = 1;
+    static constexpr int PAUSE_STATE_NONE = 0;
+    static constexpr int PAUSE_STATE_LEAVING = -1;
+    static constexpr int PAUSE_SLIDE_HIDDEN = -64;  // m_PauseSlide of a pause screen out of sight
 
     int p_OptionBox();
     int p_FullscreenFlip();
@@ -502,8 +492,10 @@ public:
     // [SECTION] Game over, score display and high scores
     int m_Score = 0;           // score of the current run (raised by play)
     int m_ShownScore = 0;      // score as drawn, easing toward m_Score
-    int m_GameOverReason = 0;  // 2 out of time, -1 quit from the pause menu
+    int m_GameOverReason = 0;  // GAME_OVER_OUT_OF_TIME, GAME_OVER_QUIT, else plain game over
     int m_GameOverTimer = 0;   // frames of the game-over sequence
+    static constexpr int GAME_OVER_OUT_OF_TIME = 2;
+    static constexpr int GAME_OVER_QUIT = -1;  // quit from the pause menu
 
     int p_ScoreDisplay();
     int p_GameOver();
@@ -512,6 +504,9 @@ public:
     int p_LoadMenu();
 
     // [SECTION] Saved settings, high scores and badges
+    static constexpr int BADGE_FLAGS_LEN = 256;
+    static constexpr int BADGES_CLEARED = 128;  // flags p_OnCreate clears before loading
+    Array<bool> m_BadgeFlags;                   // 256
     // m_Settings elements (SETTING_AUDIO, element 5, is in the shell section).
     static constexpr int SETTING_SFX_LEVEL = 6;    // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
     static constexpr int SETTING_MUSIC_LEVEL = 7;  // 0 Loud, 1 Normal, 2 Quiet, 3 OFF

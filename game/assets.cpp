@@ -85,33 +85,33 @@ const BankImage* FindBankImage(int slot) {
     return nullptr;
 }
 
-// Loading-screen spinner arcs: 11 dots 4 degrees apart, alpha rising to the leading dot.
-constexpr int SPINNER_DOTS = 11;
-constexpr int SPINNER_DOT_STEP = 4;  // degrees
-constexpr int SPINNER_TURN = 3;      // degrees per update
-constexpr float BG_FADE = 0.875f;
 }  // namespace
 
 // [SECTION] Tier and file names
-int c_MyApp::p_ChooseTier() {
+namespace {
+
+// The tier for the device: 2 above 640 pixels on either side, 4 above 1230, 1 otherwise or when
+// HD images are off.
+void ChooseTier(c_MyApp& app) {
     int width = vx_app_DeviceWidth();
     int height = vx_app_DeviceHeight();
-    m_HdLevel = 1;
-    imageScale = 1.0f;
+    app.m_HdLevel = 1;
+    app.imageScale = 1.0f;
     if (width > TIER_2_ABOVE || height > TIER_2_ABOVE) {
-        m_HdLevel = 2;
-        imageScale = 0.5f;
+        app.m_HdLevel = 2;
+        app.imageScale = 0.5f;
     }
     if (width > TIER_4_ABOVE || height > TIER_4_ABOVE) {
-        m_HdLevel = 4;
-        imageScale = 0.25f;
+        app.m_HdLevel = 4;
+        app.imageScale = 0.25f;
     }
     if (vx_Game_UseHDImages == 0) {
-        m_HdLevel = 1;
-        imageScale = 1.0f;
+        app.m_HdLevel = 1;
+        app.imageScale = 1.0f;
     }
-    return 0;
 }
+
+}  // namespace
 
 String c_MyApp::p_ImageFile(String name) {
     if (m_HdLevel == 2) return name + String("-hd.png");
@@ -120,19 +120,35 @@ String c_MyApp::p_ImageFile(String name) {
 }
 
 // [SECTION] Bank loading
+namespace {
+
 // A file that fails to load leaves the slot null; the metrics are written either way.
-int c_MyApp::p_LoadImg(int slot, String name, int cellWidth, int cellHeight, int frames,
-                       int flags) {
-    String file = p_ImageFile(name);
-    gc_assign(images[slot], static_cast<c_Image*>(nullptr));
-    int pixelWidth = cellWidth * m_HdLevel;
-    int pixelHeight = cellHeight * m_HdLevel;
-    gc_assign(images[slot], vx_graphics_LoadImage2(file, pixelWidth, pixelHeight, frames, flags));
-    p_FontMetric(slot, FONT_METRIC_WIDTH) = pixelWidth;
-    p_FontMetric(slot, FONT_METRIC_HEIGHT) = pixelHeight;
-    p_FontMetric(slot, FONT_METRIC_FRAMES) = frames;
-    return 0;
+void LoadImg(c_MyApp& app, int slot, String name, int cellWidth, int cellHeight, int frames) {
+    String file = app.p_ImageFile(name);
+    gc_assign(app.images[slot], static_cast<c_Image*>(nullptr));
+    int pixelWidth = cellWidth * app.m_HdLevel;
+    int pixelHeight = cellHeight * app.m_HdLevel;
+    gc_assign(app.images[slot],
+              vx_graphics_LoadImage2(file, pixelWidth, pixelHeight, frames, IMAGE_FLAGS));
+    app.p_FontMetric(slot, c_MyApp::FONT_METRIC_WIDTH) = pixelWidth;
+    app.p_FontMetric(slot, c_MyApp::FONT_METRIC_HEIGHT) = pixelHeight;
+    app.p_FontMetric(slot, c_MyApp::FONT_METRIC_FRAMES) = frames;
 }
+
+void LoadBankImage(c_MyApp& app, int slot) {
+    if (slot == c_MyApp::SLOT_FONT) {
+        app.p_LoadFont(c_MyApp::SLOT_FONT, String("fonts/shadow_editundo"), FONT_ADVANCE,
+                       FONT_LINE_HEIGHT);
+        return;
+    }
+    const BankImage* image = FindBankImage(slot);
+    if (image) {
+        LoadImg(app, image->slot, String(image->name), image->cellWidth, image->cellHeight,
+                image->frames);
+    }
+}
+
+}  // namespace
 
 // Advance and line height are virtual units at every tier; only the cells grow with the tier.
 int c_MyApp::p_LoadFont(int slot, String name, int advance, int lineHeight) {
@@ -146,35 +162,38 @@ int c_MyApp::p_LoadFont(int slot, String name, int advance, int lineHeight) {
     return 0;
 }
 
-void c_MyApp::p_LoadBankImage(int slot) {
-    if (slot == SLOT_FONT) {
-        p_LoadFont(SLOT_FONT, String("fonts/shadow_editundo"), FONT_ADVANCE, FONT_LINE_HEIGHT);
-        return;
-    }
-    const BankImage* image = FindBankImage(slot);
-    if (image) {
-        p_LoadImg(image->slot, String(image->name), image->cellWidth, image->cellHeight,
-                  image->frames, IMAGE_FLAGS);
-    }
-}
-
 int c_MyApp::p_Reload() {
     bgRed = 0;
     bgGreen = 0;
     bgBlue = 0;
     bgAlpha = 1;
-    p_ChooseTier();
-    p_LoadBankImage(SLOT_STUDIO_LOGO);
-    p_LoadBankImage(SLOT_FONT);
+    ChooseTier(*this);
+    LoadBankImage(*this, SLOT_STUDIO_LOGO);
+    LoadBankImage(*this, SLOT_FONT);
     m_LoadStep = 1;
     return 0;
 }
 
 // [SECTION] Loader
+namespace {
+
+void RunLoaderStep(c_MyApp& app, int step) {
+    const LoaderStep& work = LOADER_STEPS[step];
+    for (int slot : work.images) {
+        if (slot != NONE) LoadBankImage(app, slot);
+    }
+    for (int sound : work.sounds) {
+        if (sound != NONE) app.p_LoadSFX(sound);
+    }
+    if (step == MENU_SOUND_STEP) app.p_PlaySFX(c_MyApp::SOUND_MENU_ENTER, 1.0f, 1.0f, 0);
+}
+
+}  // namespace
+
 int c_MyApp::p_Loader() {
-    p_ChooseTier();
+    ChooseTier(*this);
     if (m_LoadStep >= 1 && m_LoadStep <= LOADER_LAST_STEP) {
-        p_LoaderStep(m_LoadStep);
+        RunLoaderStep(*this, m_LoadStep);
     } else {
         m_LoadStep = 0;
     }
@@ -183,18 +202,27 @@ int c_MyApp::p_Loader() {
     return 0;
 }
 
-void c_MyApp::p_LoaderStep(int step) {
-    const LoaderStep& work = LOADER_STEPS[step];
-    for (int slot : work.images) {
-        if (slot != NONE) p_LoadBankImage(slot);
+// [SECTION] Loading screen
+namespace {
+
+// Loading-screen spinner arcs: 11 dots 4 degrees apart, alpha rising to the leading dot.
+constexpr int SPINNER_DOTS = 11;
+constexpr int SPINNER_DOT_STEP = 4;  // degrees
+constexpr int SPINNER_TURN = 3;      // degrees per update
+constexpr float BG_FADE = 0.875f;
+
+// One arc of dots round (cx, cy) in the current colour, the last and brightest dot leading.
+void SpinnerArc(c_MyApp& app, float cx, float cy, float startAngle, float radius, float distance) {
+    for (int j = 0; j < SPINNER_DOTS; ++j) {
+        float angle = startAngle + SPINNER_DOT_STEP * j;
+        app.p_Alpha(j / 10.0f);
+        app.p_Oval(cx + vx_math_SinDeg(angle) * distance, cy - vx_math_CosDeg(angle) * distance,
+                   radius, radius);
     }
-    for (int sound : work.sounds) {
-        if (sound != NONE) p_LoadSFX(sound);
-    }
-    if (step == MENU_SOUND_STEP) p_PlaySFX(SOUND_MENU_ENTER, 1.0f, 1.0f, 0);
 }
 
-// [SECTION] Loading screen
+}  // namespace
+
 int c_MyApp::p_WaitStart(int withSpinner) {
     bgTargetRed = 0;
     bgTargetGreen = 0;
@@ -209,7 +237,7 @@ int c_MyApp::p_WaitStart(int withSpinner) {
     int side = static_cast<int>(std::min(vx_Game_jscrw, vx_Game_jscrh));
     if (withSpinner == 1) {
         p_SetCol(0, 125, 255);
-        p_SpinnerArc(cx, cy, m_SpinnerAngle, 16, side * 0.45f);
+        SpinnerArc(*this, cx, cy, m_SpinnerAngle, 16, side * 0.45f);
     }
     p_SetCol(255, 255, 255, 1);
     p_SetSize(2);
@@ -217,20 +245,10 @@ int c_MyApp::p_WaitStart(int withSpinner) {
     p_SetSize(1);
     if (withSpinner == 1) {
         p_SetCol(255, 125, 0);
-        p_SpinnerArc(cx, cy, m_SpinnerAngle + 120, 12, side * 0.4f);
-        p_SpinnerArc(cx, cy, m_SpinnerAngle + 240, 8, side * 0.35f);
+        SpinnerArc(*this, cx, cy, m_SpinnerAngle + 120, 12, side * 0.4f);
+        SpinnerArc(*this, cx, cy, m_SpinnerAngle + 240, 8, side * 0.35f);
     }
     p_SetCol(255, 255, 255, 1);
     p_Text(cx, vx_Game_jscrh - 32, String("Loading..."), 1, 1, 0);
     return 0;
-}
-
-// One arc of dots round (cx, cy) in the current colour, the last and brightest dot leading.
-void c_MyApp::p_SpinnerArc(float cx, float cy, float startAngle, float radius, float distance) {
-    for (int j = 0; j < SPINNER_DOTS; ++j) {
-        float angle = startAngle + SPINNER_DOT_STEP * j;
-        p_Alpha(j / 10.0f);
-        p_Oval(cx + vx_math_SinDeg(angle) * distance, cy - vx_math_CosDeg(angle) * distance, radius,
-               radius);
-    }
 }

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int NONE = -1;
-constexpr int MAX_PLAYER = 3;
+constexpr int MAX_PLAYER = c_MyApp::PLAYERS - 1;
 constexpr float STICK_THRESHOLD = 0.4f;  // stick deflection that counts as a direction
 constexpr float DEAD_ZONE = 0.2f;        // analogue control ignores smaller deflections
 constexpr float RAMP_PRESS = 0.15f;      // per update while a direction key is held
@@ -45,7 +45,7 @@ constexpr ActionSources ACTION_TABLE[] = {
     {c_MyApp::ACTION_BACK,
      {KEY_ESCAPE, KEY_TILDE, KEY_DELETE, KEY_BACKSPACE},
      {6, 7, 14},
-     {16, 17, 19}},
+     {16, 17, c_MyApp::PAD_BACK_HITS}},
 };
 
 // The row of `action`; the pause action reads the back row. Null for unknown actions.
@@ -83,15 +83,9 @@ float Clamp1(float v) {
 }  // namespace
 
 // [SECTION] Play actions
+namespace {
 
-int c_MyApp::p_PlayKey(int action, int allowStick, int player) {
-    if (player < -1 || player > MAX_PLAYER) return 0;
-    if (action == ACTION_PAUSE && player == -1) return 0;
-    if (p_PlayKeyKeys(action) || p_PlayKeyPad(action)) return 1;
-    return player >= 0 ? p_PlayKeyJoystick(action, allowStick, player) : 0;
-}
-
-int c_MyApp::p_PlayKeyKeys(int action) {
+int PlayKeyKeys(int action) {
     const ActionSources* row = FindAction(action);
     if (!row) return 0;
     for (int key : row->keys) {
@@ -101,18 +95,18 @@ int c_MyApp::p_PlayKeyKeys(int action) {
     return 0;
 }
 
-int c_MyApp::p_PlayKeyPad(int action) {
+int PlayKeyPad(const c_MyApp& app, int action) {
     const ActionSources* row = FindAction(action);
     if (!row) return 0;
     for (int element : row->pads) {
         if (element == NONE) break;
-        if (m_Pad[element] != 0) return 1;
+        if (app.m_Pad[element] != 0) return 1;
     }
     return 0;
 }
 
 // The player's joystick buttons, and with allowStick its first stick for the four directions.
-int c_MyApp::p_PlayKeyJoystick(int action, int allowStick, int player) {
+int PlayKeyJoystick(c_MyApp& app, int action, int allowStick, int player) {
     const ActionSources* row = FindAction(action);
     if (!row) return 0;
     for (int button : row->buttons) {
@@ -121,17 +115,26 @@ int c_MyApp::p_PlayKeyJoystick(int action, int allowStick, int player) {
     }
     if (allowStick != 1) return 0;
     switch (action) {
-        case ACTION_UP:
-            return p_StickY(0, player) < -STICK_THRESHOLD;
-        case ACTION_DOWN:
-            return p_StickY(0, player) > STICK_THRESHOLD;
-        case ACTION_LEFT:
+        case c_MyApp::ACTION_UP:
+            return app.p_StickY(0, player) < -STICK_THRESHOLD;
+        case c_MyApp::ACTION_DOWN:
+            return app.p_StickY(0, player) > STICK_THRESHOLD;
+        case c_MyApp::ACTION_LEFT:
             return vx_input_JoyX(0, player) < -STICK_THRESHOLD;
-        case ACTION_RIGHT:
+        case c_MyApp::ACTION_RIGHT:
             return vx_input_JoyX(0, player) > STICK_THRESHOLD;
         default:
             return 0;
     }
+}
+
+}  // namespace
+
+int c_MyApp::p_PlayKey(int action, int allowStick, int player) {
+    if (player < -1 || player > MAX_PLAYER) return 0;
+    if (action == ACTION_PAUSE && player == -1) return 0;
+    if (PlayKeyKeys(action) || PlayKeyPad(*this, action)) return 1;
+    return player >= 0 ? PlayKeyJoystick(*this, action, allowStick, player) : 0;
 }
 
 // The host reports up as positive; unless the player chose otherwise, up becomes negative here
@@ -142,7 +145,29 @@ float c_MyApp::p_StickY(int stick, int player) {
     return m_Settings[SETTING_STICK_Y + stick] != 0 ? y : -y;
 }
 
+int c_MyApp::p_AnyPlayerKey(int action) {
+    for (int player = 0; player < PLAYERS; ++player)
+        if (p_PlayKey(action, 1, player) != 0) return 1;
+    return 0;
+}
+
 // [SECTION] Analogue control
+namespace {
+
+// In debug mode a deflected control shows as a dot inside a ring at the bottom right.
+void AnalogueDebugMarker(c_MyApp& app) {
+    if (vx_Game_DebugMode != 1) return;
+    if (std::fabs(app.m_AnalogX) <= 0.05f && std::fabs(app.m_AnalogY) <= 0.05f) return;
+    float cx = vx_Game_jscrw - MARKER_INSET;
+    float cy = vx_Game_jscrh - MARKER_INSET;
+    app.p_SetCol(0, 180, 250);
+    app.p_Alpha(0.5f);
+    app.p_Oval(cx, cy, MARKER_OUTER, MARKER_OUTER);
+    app.p_Oval(cx + app.m_AnalogX * MARKER_REACH, cy + app.m_AnalogY * MARKER_REACH, MARKER_INNER,
+               MARKER_INNER);
+}
+
+}  // namespace
 
 void c_MyApp::p_AnalogueControl() {
     m_AnalogX = 0;
@@ -159,21 +184,8 @@ void c_MyApp::p_AnalogueControl() {
     m_AnalogY = Clamp1(m_AnalogY);
     m_KeyRampX = Clamp1(m_KeyRampX);
     m_KeyRampY = Clamp1(m_KeyRampY);
-    p_AnalogueDebugMarker();
+    AnalogueDebugMarker(*this);
     p_ResetDraw();
-}
-
-// In debug mode a deflected control shows as a dot inside a ring at the bottom right.
-void c_MyApp::p_AnalogueDebugMarker() {
-    if (vx_Game_DebugMode != 1) return;
-    if (std::fabs(m_AnalogX) <= 0.05f && std::fabs(m_AnalogY) <= 0.05f) return;
-    float cx = vx_Game_jscrw - MARKER_INSET;
-    float cy = vx_Game_jscrh - MARKER_INSET;
-    p_SetCol(0, 180, 250);
-    p_Alpha(0.5f);
-    p_Oval(cx, cy, MARKER_OUTER, MARKER_OUTER);
-    p_Oval(cx + m_AnalogX * MARKER_REACH, cy + m_AnalogY * MARKER_REACH, MARKER_INNER,
-           MARKER_INNER);
 }
 
 // [SECTION] Screen elements

@@ -116,121 +116,103 @@ int c_MyApp::p_CLS2D(float r, float g, float b, float a) {
 }
 
 // [SECTION] Recorders
+namespace {
+
 // Writes slots 0-6 as given and copies alpha, colour and blend from the draw state. A full list
 // (drawCount past DRAW_LAST_START) drops the record.
-void c_MyApp::p_AppendRecord(float kind, float s1, float s2, float s3, float s4, float s5,
-                             float s6) {
-    if (drawCount > DRAW_LAST_START) return;
-    float* rec = drawList.Data() + drawCount;
-    rec[DR_KIND] = kind;
-    rec[DR_X] = s1;
-    rec[DR_Y] = s2;
-    rec[DR_ROT] = s3;
-    rec[DR_SX] = s4;
-    rec[DR_SY] = s5;
-    rec[DR_FRAME] = s6;
-    rec[DR_ALPHA] = drawAlpha;
-    rec[DR_RED] = drawRed;
-    rec[DR_GREEN] = drawGreen;
-    rec[DR_BLUE] = drawBlue;
-    rec[DR_BLEND] = static_cast<float>(drawBlend);
-    drawCount += DR_SIZE;
+void AppendRecord(c_MyApp& app, float kind, float s1, float s2, float s3, float s4, float s5,
+                  float s6) {
+    using A = c_MyApp;
+    if (app.drawCount > A::DRAW_LAST_START) return;
+    float* rec = app.drawList.Data() + app.drawCount;
+    rec[A::DR_KIND] = kind;
+    rec[A::DR_X] = s1;
+    rec[A::DR_Y] = s2;
+    rec[A::DR_ROT] = s3;
+    rec[A::DR_SX] = s4;
+    rec[A::DR_SY] = s5;
+    rec[A::DR_FRAME] = s6;
+    rec[A::DR_ALPHA] = app.drawAlpha;
+    rec[A::DR_RED] = app.drawRed;
+    rec[A::DR_GREEN] = app.drawGreen;
+    rec[A::DR_BLUE] = app.drawBlue;
+    rec[A::DR_BLEND] = static_cast<float>(app.drawBlend);
+    app.drawCount += A::DR_SIZE;
 }
 
+}  // namespace
+
 int c_MyApp::p_DrawImg(float image, float x, float y, float frame) {
-    p_AppendRecord(image, x, y, drawRotation, drawScaleX, drawScaleY, frame);
+    AppendRecord(*this, image, x, y, drawRotation, drawScaleX, drawScaleY, frame);
     return 0;
 }
 
 int c_MyApp::p_Rect(float x, float y, float w, float h) {
-    p_AppendRecord(KIND_RECT, x, y, drawRotation, w, h, 0);
+    AppendRecord(*this, KIND_RECT, x, y, drawRotation, w, h, 0);
     return 0;
 }
 
 int c_MyApp::p_Oval(float cx, float cy, float rx, float ry) {
-    p_AppendRecord(KIND_OVAL, cx, cy, drawRotation, rx, ry, 0);
+    AppendRecord(*this, KIND_OVAL, cx, cy, drawRotation, rx, ry, 0);
     return 0;
 }
 
 int c_MyApp::p_Line(float x1, float y1, float x2, float y2) {
-    p_AppendRecord(KIND_LINE, x1, y1, drawRotation, x2, y2, 0);
+    AppendRecord(*this, KIND_LINE, x1, y1, drawRotation, x2, y2, 0);
     return 0;
 }
 
 // Stored reversed when the first or the third vertex lies right of the second.
 int c_MyApp::p_Tri(float x1, float y1, float x2, float y2, float x3, float y3) {
     if (x1 > x2 || x3 > x2) {
-        p_AppendRecord(KIND_TRI, x3, y3, x2, y2, x1, y1);
+        AppendRecord(*this, KIND_TRI, x3, y3, x2, y2, x1, y1);
     } else {
-        p_AppendRecord(KIND_TRI, x1, y1, x2, y2, x3, y3);
+        AppendRecord(*this, KIND_TRI, x1, y1, x2, y2, x3, y3);
     }
     return 0;
 }
 
 // [SECTION] Replay
-int c_MyApp::p_OnRender() {
-    p_MeasureRenderRate();
-    if (vx_app__devWidth != lastDevWidth || vx_app__devHeight != lastDevHeight) {
-        m_LoadStep = 1;
-        lastDevWidth = vx_app__devWidth;
-        lastDevHeight = vx_app__devHeight;
-    }
-    p_FitScreen();
-    if (p_FrameShown()) return 0;
-    p_ClearFrame();
-    for (int at = 0; at < drawCount; at += DR_SIZE) p_ReplayRecord(drawList.Data() + at);
-    if (bgAlpha == 1) {
-        p_KeepShownFrame();
-    } else {
-        shownFrame.valid = false;  // blended over the frame before: not a frame to match
-    }
-    return 0;
+namespace {
+
+c_MyApp::FrameSettings CurrentFrameSettings(const c_MyApp& app) {
+    return {{app.bgRed, app.bgGreen, app.bgBlue, app.screenScaleX, app.screenScaleY,
+             vx_Game_overscan, app.imageScale},
+            {vx_app__devWidth, vx_app__devHeight, gxtkRedrawSeq}};
 }
 
 // True when the window already shows exactly this frame: it is opaque (a clear alpha below 1
 // blends with what is on screen, so each replay changes the picture) and the records, the clear
 // colour, the fit, the image bank and the render device's redraw count all match the last frame
 // drawn, which was opaque too.
-bool c_MyApp::p_FrameShown() {
-    const ShownFrame& shown = shownFrame;
-    return shown.valid && bgAlpha == 1 && shown.settings == p_FrameSettings() &&
-           std::equal(shown.records.begin(), shown.records.end(), drawList.Data(),
-                      drawList.Data() + drawCount) &&
-           std::equal(shown.images.begin(), shown.images.end(), images.Data(),
-                      images.Data() + images.Length());
+bool FrameShown(const c_MyApp& app) {
+    const c_MyApp::ShownFrame& shown = app.shownFrame;
+    return shown.valid && app.bgAlpha == 1 && shown.settings == CurrentFrameSettings(app) &&
+           std::equal(shown.records.begin(), shown.records.end(), app.drawList.Data(),
+                      app.drawList.Data() + app.drawCount) &&
+           std::equal(shown.images.begin(), shown.images.end(), app.images.Data(),
+                      app.images.Data() + app.images.Length());
 }
 
-c_MyApp::FrameSettings c_MyApp::p_FrameSettings() const {
-    return {{bgRed, bgGreen, bgBlue, screenScaleX, screenScaleY, vx_Game_overscan, imageScale},
-            {vx_app__devWidth, vx_app__devHeight, gxtkRedrawSeq}};
-}
-
-void c_MyApp::p_KeepShownFrame() {
-    ShownFrame& shown = shownFrame;
+void KeepShownFrame(c_MyApp& app) {
+    c_MyApp::ShownFrame& shown = app.shownFrame;
     shown.valid = true;
-    shown.settings = p_FrameSettings();
-    shown.records.assign(drawList.Data(), drawList.Data() + drawCount);
-    shown.images.assign(images.Data(), images.Data() + images.Length());
-}
-
-void c_MyApp::p_MeasureRenderRate() {
-    int now = vx_app_Millisecs();
-    if (now > renderLastMs) renderFps = static_cast<int>(1000.0 / (now - renderLastMs));
-    renderFpsAverage = static_cast<int>((renderFps + 9.0 * renderFpsAverage) / 10.0);
-    renderLastMs = now;
+    shown.settings = CurrentFrameSettings(app);
+    shown.records.assign(app.drawList.Data(), app.drawList.Data() + app.drawCount);
+    shown.images.assign(app.images.Data(), app.images.Data() + app.images.Length());
 }
 
 // Fills the whole device, one pixel beyond every edge, with the background colour. The fill
 // always alpha-blends, whatever blend the previous frame's last record left behind. An opaque
 // fill is a plain clear of the same colour (channels truncated, as the fill's vertex colour
 // is), which a software rasteriser does for a fraction of the cost of a blended quad.
-void c_MyApp::p_ClearFrame() {
-    if (bgAlpha == 1) {
-        vx_graphics_Cls(std::trunc(bgRed), std::trunc(bgGreen), std::trunc(bgBlue));
+void ClearFrame(const c_MyApp& app) {
+    if (app.bgAlpha == 1) {
+        vx_graphics_Cls(std::trunc(app.bgRed), std::trunc(app.bgGreen), std::trunc(app.bgBlue));
         return;
     }
-    vx_graphics_SetColor(bgRed, bgGreen, bgBlue);
-    vx_graphics_SetAlpha(bgAlpha);
+    vx_graphics_SetColor(app.bgRed, app.bgGreen, app.bgBlue);
+    vx_graphics_SetAlpha(app.bgAlpha);
     vx_graphics_SetBlend(GRAPHICS_BLEND_ALPHA);
     vx_graphics_DrawRect(-1, -1, vx_app__devWidth + 2, vx_app__devHeight + 2);
     vx_graphics_SetColor(255, 255, 255);
@@ -244,29 +226,89 @@ void c_MyApp::p_ClearFrame() {
 // level's layout is fitted whole instead, and the device's extra room extends the layout beyond
 // the board on one side. Positions still map as overscan + x * scale, so the pointer mapping
 // (shell) stays the exact inverse.
-void c_MyApp::p_FitScreen() {
+void FitScreen(c_MyApp& app) {
     const float width = static_cast<float>(vx_app__devWidth);
     const float height = static_cast<float>(vx_app__devHeight);
     const float margin = vx_Game_overscan;
     const float stretch = (height > width) ? PORTRAIT_STRETCH : 1.0f;
     ScreenFit fit = FitOnDevice(width, height, margin, vx_Game_rawscrw * stretch,
                                 vx_Game_rawscrh * stretch, true);
-    const bool levelInPlay = m_Mode == MODE_PLAY;
-    if (levelInPlay && (fit.layoutW < levelLayoutW || fit.layoutH < levelLayoutH))
-        fit = FitOnDevice(width, height, margin, levelLayoutW, levelLayoutH, false);
+    const bool levelInPlay = app.m_Mode == MODE_PLAY;
+    if (levelInPlay && (fit.layoutW < app.levelLayoutW || fit.layoutH < app.levelLayoutH))
+        fit = FitOnDevice(width, height, margin, app.levelLayoutW, app.levelLayoutH, false);
     if (fit.k > 0) {
         vx_Game_jscrw = fit.layoutW;
         vx_Game_jscrh = fit.layoutH;
     }
-    screenScaleX = fit.scale;
-    screenScaleY = fit.scale;
-    landscape = (vx_Game_jscrh <= vx_Game_jscrw) ? 1 : 0;
+    app.screenScaleX = fit.scale;
+    app.screenScaleY = fit.scale;
+    app.landscape = (vx_Game_jscrh <= vx_Game_jscrw) ? 1 : 0;
+}
+
+void ReplayRecord(const c_MyApp& app, const float* rec) {
+    using A = c_MyApp;
+    float sx = app.screenScaleX;
+    float sy = app.screenScaleY;
+    float originX = vx_Game_overscan;
+    float originY =
+        vx_app__devWidth > 0 ? vx_Game_overscan * vx_app__devHeight / vx_app__devWidth : 0;
+    vx_graphics_SetAlpha(rec[A::DR_ALPHA]);
+    vx_graphics_SetColor(rec[A::DR_RED], rec[A::DR_GREEN], rec[A::DR_BLUE]);
+    vx_graphics_SetBlend(rec[A::DR_BLEND] == A::BLEND_ADDITIVE ? GRAPHICS_BLEND_ADDITIVE
+                                                               : GRAPHICS_BLEND_ALPHA);
+    float kind = rec[A::DR_KIND];
+    float x = originX + rec[A::DR_X] * sx;
+    float y = originY + rec[A::DR_Y] * sy;
+    if (kind == A::KIND_RECT) {
+        vx_graphics_DrawRect(x, y, rec[A::DR_SX] * sx, rec[A::DR_SY] * sy);
+    } else if (kind == A::KIND_OVAL) {
+        vx_graphics_DrawEllipse(x, y, rec[A::DR_SX] * sx, rec[A::DR_SY] * sy);
+    } else if (kind == A::KIND_LINE) {
+        vx_graphics_DrawLine(x, y, originX + rec[A::DR_SX] * sx, originY + rec[A::DR_SY] * sy);
+    } else if (kind == A::KIND_TRI) {
+        Array<float> xy(6);
+        xy[0] = x;
+        xy[1] = y;
+        xy[2] = originX + rec[A::DR_ROT] * sx;
+        xy[3] = originY + rec[A::DR_SX] * sy;
+        xy[4] = originX + rec[A::DR_SY] * sx;
+        xy[5] = originY + rec[A::DR_FRAME] * sy;
+        vx_graphics_DrawPoly(xy);
+    } else if (kind > -1 && kind < app.images.Length()) {
+        c_Image* image = app.images[static_cast<int>(kind)];
+        if (image) {
+            vx_graphics_DrawImage2(image, x, y, rec[A::DR_ROT], rec[A::DR_SX] * sx * app.imageScale,
+                                   rec[A::DR_SY] * sy * app.imageScale,
+                                   static_cast<int>(rec[A::DR_FRAME]));
+        }
+    }
+}
+
+}  // namespace
+
+int c_MyApp::p_OnRender() {
+    p_MeasureRate(vx_app_Millisecs(), renderLastMs, renderFps, renderFpsAverage);
+    if (vx_app__devWidth != lastDevWidth || vx_app__devHeight != lastDevHeight) {
+        m_LoadStep = 1;
+        lastDevWidth = vx_app__devWidth;
+        lastDevHeight = vx_app__devHeight;
+    }
+    FitScreen(*this);
+    if (FrameShown(*this)) return 0;
+    ClearFrame(*this);
+    for (int at = 0; at < drawCount; at += DR_SIZE) ReplayRecord(*this, drawList.Data() + at);
+    if (bgAlpha == 1) {
+        KeepShownFrame(*this);
+    } else {
+        shownFrame.valid = false;  // blended over the frame before: not a frame to match
+    }
+    return 0;
 }
 
 void c_MyApp::p_FitNewLevel() {
     levelLayoutW = 0;
     levelLayoutH = 0;
-    p_FitScreen();
+    FitScreen(*this);
     p_HoldLevelLayout();
 }
 
@@ -275,41 +317,4 @@ void c_MyApp::p_FitNewLevel() {
 void c_MyApp::p_HoldLevelLayout() {
     levelLayoutW = std::max(levelLayoutW, vx_Game_jscrw);
     levelLayoutH = std::max(levelLayoutH, vx_Game_jscrh);
-}
-
-void c_MyApp::p_ReplayRecord(const float* rec) {
-    float sx = screenScaleX;
-    float sy = screenScaleY;
-    float originX = vx_Game_overscan;
-    float originY =
-        vx_app__devWidth > 0 ? vx_Game_overscan * vx_app__devHeight / vx_app__devWidth : 0;
-    vx_graphics_SetAlpha(rec[DR_ALPHA]);
-    vx_graphics_SetColor(rec[DR_RED], rec[DR_GREEN], rec[DR_BLUE]);
-    vx_graphics_SetBlend(rec[DR_BLEND] == BLEND_ADDITIVE ? GRAPHICS_BLEND_ADDITIVE
-                                                         : GRAPHICS_BLEND_ALPHA);
-    float kind = rec[DR_KIND];
-    float x = originX + rec[DR_X] * sx;
-    float y = originY + rec[DR_Y] * sy;
-    if (kind == KIND_RECT) {
-        vx_graphics_DrawRect(x, y, rec[DR_SX] * sx, rec[DR_SY] * sy);
-    } else if (kind == KIND_OVAL) {
-        vx_graphics_DrawEllipse(x, y, rec[DR_SX] * sx, rec[DR_SY] * sy);
-    } else if (kind == KIND_LINE) {
-        vx_graphics_DrawLine(x, y, originX + rec[DR_SX] * sx, originY + rec[DR_SY] * sy);
-    } else if (kind == KIND_TRI) {
-        Array<float> xy(6);
-        xy[0] = x;
-        xy[1] = y;
-        xy[2] = originX + rec[DR_ROT] * sx;
-        xy[3] = originY + rec[DR_SX] * sy;
-        xy[4] = originX + rec[DR_SY] * sx;
-        xy[5] = originY + rec[DR_FRAME] * sy;
-        vx_graphics_DrawPoly(xy);
-    } else if (kind > -1 && kind < images.Length()) {
-        c_Image* image = images[static_cast<int>(kind)];
-        if (image) {
-            vx_graphics_DrawImage2(image, x, y, rec[DR_ROT], rec[DR_SX] * sx * imageScale,
-                                   rec[DR_SY] * sy * imageScale, static_cast<int>(rec[DR_FRAME]));
-        }
-    }
 }

@@ -15,8 +15,6 @@ constexpr int GAME_OVER_PLAY_FRAMES = 90;  // overlay frames over the frozen boa
 constexpr int GAME_OVER_MENU_START = 75;   // timer when the menu takes over
 constexpr int GAME_OVER_MENU_FADE = 2;     // timer decrease per update in the menu
 constexpr float INPUT_BLOCK_FRAMES = 240;  // key-repeat wait while the overlay is up
-constexpr int REASON_OUT_OF_TIME = 2;
-constexpr int REASON_QUIT = -1;
 
 }  // namespace
 
@@ -30,13 +28,17 @@ String c_MyApp::p_Nth(int n) {
     return String(n) + String(suffix);
 }
 
+namespace {
+
 // Place (1..10) that m_Score takes in the best list of m_Difficulty, 0 for none: a score equal
 // to an entry takes that entry's place.
-static int PlaceOfScore(c_MyApp& app) {
+int PlaceOfScore(c_MyApp& app) {
     for (int i = 0; i < c_MyApp::SCORE_LIST_LEN; ++i)
         if (app.m_Score >= app.m_Scores[app.p_BestIndex(i)]) return i + 1;
     return 0;
 }
+
+}  // namespace
 
 String c_MyApp::p_MyNth() {
     int place = PlaceOfScore(*this);
@@ -64,8 +66,9 @@ int c_MyApp::p_LoadMenu() {
 }
 
 // [SECTION] Score read-out during play
+namespace {
 
-static void EaseShownScore(c_MyApp& app) {
+void EaseShownScore(c_MyApp& app) {
     int step = -((app.m_ShownScore - app.m_Score) / SCORE_EASE_DIVISOR);
     int eased = app.m_ShownScore + step;
     app.m_ShownScore = std::abs(eased - app.m_Score) < SCORE_EASE_DIVISOR ? app.m_Score : eased;
@@ -73,7 +76,7 @@ static void EaseShownScore(c_MyApp& app) {
 
 // The next place to reach and its score: a zero entry counts as beaten, and the walk looks at
 // every entry from the tenth up to the second.
-static String NextPlaceLine(c_MyApp& app) {
+String NextPlaceLine(c_MyApp& app) {
     int q = c_MyApp::SCORE_LIST_LEN;
     int target = app.m_Scores[app.p_BestIndex(q - 1)];
     for (int k = c_MyApp::SCORE_LIST_LEN - 1; k >= 1; --k) {
@@ -85,6 +88,8 @@ static String NextPlaceLine(c_MyApp& app) {
     }
     return app.p_Nth(q + 1) + String(" ") + app.p_rstr(target, SCORE_DIGITS, "0");
 }
+
+}  // namespace
 
 int c_MyApp::p_ScoreDisplay() {
     EaseShownScore(*this);
@@ -99,8 +104,9 @@ int c_MyApp::p_ScoreDisplay() {
 }
 
 // [SECTION] Game-over overlay
+namespace {
 
-static void DrawCurtainAndBars(c_MyApp& app, int t, float y0) {
+void DrawCurtainAndBars(c_MyApp& app, int t, float y0) {
     float w = vx_Game_jscrw;
     float h = vx_Game_jscrh;
     float o = vx_Game_overscan + 1;
@@ -112,13 +118,13 @@ static void DrawCurtainAndBars(c_MyApp& app, int t, float y0) {
     app.p_Rect(w - 2 * y0, 0.55f * h - 8, 2 * y0 + 1, 16);
 }
 
-static void DrawReasonWords(c_MyApp& app, float y0) {
+void DrawReasonWords(c_MyApp& app, float y0) {
     const char* first = "GAME";
     const char* second = "OVER";
-    if (app.m_GameOverReason == REASON_OUT_OF_TIME) {
+    if (app.m_GameOverReason == c_MyApp::GAME_OVER_OUT_OF_TIME) {
         first = "Out of";
         second = "Time";
-    } else if (app.m_GameOverReason == REASON_QUIT) {
+    } else if (app.m_GameOverReason == c_MyApp::GAME_OVER_QUIT) {
         first = "Quit";
         second = "Game";
     }
@@ -128,7 +134,7 @@ static void DrawReasonWords(c_MyApp& app, float y0) {
     app.p_Text(0.65f * vx_Game_jscrw, vx_Game_jscrh - y0, second, 1, 1, 0);
 }
 
-static void DrawNewHighscore(c_MyApp& app, float y0) {
+void DrawNewHighscore(c_MyApp& app, float y0) {
     if (PlaceOfScore(app) == 0) return;
     float w = vx_Game_jscrw;
     float y = vx_Game_jscrh - y0 / 1.5f;
@@ -140,12 +146,13 @@ static void DrawNewHighscore(c_MyApp& app, float y0) {
     app.p_Text(w / 2, y, String("New Highscore\\n           ") + app.p_MyNth(), 0.5f, 2, 0);
 }
 
+}  // namespace
+
 int c_MyApp::p_GameOver() {
     int t = m_GameOverTimer;
     if (t > 0) {
         m_Vars[VAR_KEY_REPEAT_TIMER] = INPUT_BLOCK_FRAMES;
-        m_KeyLatch = 1;
-        m_PointerLatch = 1;
+        p_HoldLatches();
         float y0 = std::min(12.0f * t, static_cast<float>(static_cast<int>(0.45f * vx_Game_jscrh)));
         p_ResetDraw();
         DrawCurtainAndBars(*this, t, y0);

@@ -3,6 +3,7 @@
 // virtual-screen units (y down), angles degrees (0 straight up, 90 to the right), timers frames.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 
 #include "game/app.h"
@@ -10,9 +11,8 @@
 namespace {
 
 constexpr float PANEL_BASE_WIDTH = 140;
-constexpr int SCORE_LIST_MAX_LINES = 10;
+constexpr int SCORE_LIST_MAX_LINES = c_MyApp::SCORE_LIST_LEN;
 constexpr int SCORE_COLUMN_WIDTH = 11;
-constexpr float WHEEL_STEP_ANGLE = 32;  // degrees between wheel items
 constexpr float WHEEL_BASE_RADIUS = 116;
 constexpr float KEY_REPEAT_FIRST_DELAY = 30;
 constexpr float KEY_REPEAT_DELAY_STEP = 12;
@@ -23,6 +23,12 @@ constexpr int FOCUS_PANEL = 2;
 constexpr int CREDIT_ROLL_ROWS = c_MyApp::CREDIT_ROWS - 1;  // the last row is never shown
 constexpr float CREDIT_ROW_HEIGHT = 16;
 constexpr int COLOUR_RING_DISCS = 11;
+constexpr float DESCRIPTION_MIN_WIDTH = 600;  // narrower screens show no item description
+// Frames of the circle and button sheets only the title menu draws.
+constexpr int CIRCLE_HUB_DISC = 1;
+constexpr int CIRCLE_DIAL_RING = 3;
+constexpr int BUTTON_DIFFICULTY_FIRST = 0;  // frames 0-2, one per wheel item
+constexpr int BUTTON_TOOL_BADGE = 12;
 // Play buttons 1..6 are actions 10..15: 1-3 fire in the menu, 1-4 close the credits, and a
 // keyboard press of any of them starts a game with keyboard prompts.
 constexpr int BUTTON_1 = c_MyApp::ACTION_BUTTON1;
@@ -31,25 +37,16 @@ constexpr int BUTTON_3 = BUTTON_1 + 2;
 constexpr int BUTTON_4 = BUTTON_1 + 3;
 constexpr int BUTTON_6 = BUTTON_1 + 5;
 
-bool LatchesFree(c_MyApp& app) {
-    return app.m_KeyLatch == 0 && app.m_PointerLatch == 0;
-}
-
-void ConsumePress(c_MyApp& app) {
-    app.m_KeyLatch = 1;
-    app.m_PointerLatch = 1;
-}
-
 bool OverlayOpen(c_MyApp& app) {
     return app.m_OptionsOpen != 0 || app.m_CreditsOpen != 0;
 }
 
-bool HeldByPlayer0(c_MyApp& app, int action) {
-    return app.p_PlayKey(action, 1, 0) != 0;
+bool LatchesFree(const c_MyApp& app) {
+    return app.m_KeyLatch == 0 && app.m_PointerLatch == 0;
 }
 
-void PlayTick(c_MyApp& app) {
-    app.p_PlaySFX(c_MyApp::SOUND_TICK, 1, 1, 0);
+bool HeldByPlayer0(c_MyApp& app, int action) {
+    return app.p_PlayKey(action, 1, 0) != 0;
 }
 
 // [SECTION] Title, side panel and score lists
@@ -78,7 +75,8 @@ void DrawSidePanel(c_MyApp& app) {
     app.p_Rect(x0, -128, app.m_PanelWidth + 32, h + 128);
     app.p_SetSize(3);
     app.p_SetCol(100, 255, 100, app.m_MenuFocus == FOCUS_WHEEL ? 0.5f : 0.0f);
-    app.p_DrawImg(c_MyApp::SLOT_ICONS, vx_Game_jscrw - app.m_PanelWidth / 2, h - 48, 3);
+    app.p_DrawImg(c_MyApp::SLOT_ICONS, vx_Game_jscrw - app.m_PanelWidth / 2, h - 48,
+                  c_MyApp::ICON_PLAY);
 }
 
 int FontCellHeight(c_MyApp& app) {
@@ -127,26 +125,21 @@ void DrawHub(c_MyApp& app, float hx, float hy) {
     app.p_ResetDraw();
     app.p_SetSize(0.5f);
     app.p_Alpha(app.m_MenuFocus == FOCUS_HUB ? 0.8f : 0.25f);
-    app.p_DrawImg(c_MyApp::SLOT_CIRCLE, hx, hy, 1);
+    app.p_DrawImg(c_MyApp::SLOT_CIRCLE, hx, hy, CIRCLE_HUB_DISC);
     if (app.m_MenuFocus == FOCUS_HUB) app.m_GearAngle = std::fmod(app.m_GearAngle + 0.3f, 360.0f);
     float g = app.m_GearAngle;
     app.p_SetSize(1.5f);
     app.p_Alpha(1);
-    app.p_SetRot(g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, hx, hy, 8);
-    app.p_SetRot(-2 * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, hx, hy, 9);
-    app.p_SetRot(4 * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, hx, hy, 10);
+    app.p_DrawGear(hx, hy, g, -2 * g, 4 * g);
     app.p_SetSize(1.5625f);
     app.p_SetRot(app.m_WheelAngle);
     app.p_Alpha(app.m_MenuFocus == FOCUS_WHEEL ? 0.8f : 0.25f);
-    app.p_DrawImg(c_MyApp::SLOT_CIRCLE, hx, hy, 3);
+    app.p_DrawImg(c_MyApp::SLOT_CIRCLE, hx, hy, CIRCLE_DIAL_RING);
 }
 
 // Item i sits on an arc around the hub; items near 45 degrees bump outwards.
 void DrawWheelItem(c_MyApp& app, int i, float hx, float hy) {
-    float angle = WHEEL_STEP_ANGLE * i + 48 + app.m_WheelAngle;
+    float angle = c_MyApp::WHEEL_STEP_ANGLE * i + 48 + app.m_WheelAngle;
     float fromBump = std::fabs(angle - 45);
     float bump = fromBump <= 45 ? (45 - fromBump) * 1.5f : 0;
     float radius = WHEEL_BASE_RADIUS + bump;
@@ -157,7 +150,7 @@ void DrawWheelItem(c_MyApp& app, int i, float hx, float hy) {
     app.p_SetSize(size);
     app.p_Alpha(app.m_MenuFocus == FOCUS_WHEEL ? 1.0f : 0.3f);
     app.p_SetRot((angle - 55) * 0.5f);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, i % 6);
+    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, BUTTON_DIFFICULTY_FIRST + i);
     app.p_SetSize(size * 1.5f);
     app.p_Text(x, y, vx_Game_MenuSet[2 * (i % c_MyApp::MENU_ITEMS)], 1, 1, 0);
 }
@@ -198,14 +191,14 @@ void MoveWheel(c_MyApp& app, int action, int step) {
     if (target < 0 || target >= c_MyApp::MENU_ITEMS || timer >= 1) return;
     timer = delay;
     delay = std::max(delay - KEY_REPEAT_DELAY_STEP, KEY_REPEAT_MIN_DELAY);
-    ConsumePress(app);
+    app.p_HoldLatches();
     app.m_MenuSel = target;
-    PlayTick(app);
-    app.m_WheelTarget = -WHEEL_STEP_ANGLE * app.m_MenuSel;
+    app.p_PlayTick();
+    app.m_WheelTarget = -c_MyApp::WHEEL_STEP_ANGLE * app.m_MenuSel;
 }
 
 void WheelStep(c_MyApp& app, int description) {
-    if (vx_Game_jscrw > 600 && app.m_MenuSel >= 0 && description >= 0) {
+    if (vx_Game_jscrw > DESCRIPTION_MIN_WIDTH && app.m_MenuSel >= 0 && description >= 0) {
         app.p_ResetDraw();
         app.p_SetSize(1.5f);
         app.p_Text(240, vx_Game_jscrh - 52 - 3 * app.m_MenuIntro, vx_Game_MenuSet[description], 0,
@@ -220,17 +213,17 @@ void MoveFocus(c_MyApp& app, int action, int step) {
     if (!HeldByPlayer0(app, action) || !LatchesFree(app) || OverlayOpen(app)) return;
     if (target < FOCUS_HUB || target > FOCUS_PANEL) return;
     app.m_MenuFocus = target;
-    ConsumePress(app);
-    PlayTick(app);
+    app.p_HoldLatches();
+    app.p_PlayTick();
 }
 
 // Starting a game: prompts follow the keyboard when a keyboard button started it.
 void StartGame(c_MyApp& app) {
-    app.m_ControlStyle = 1;
+    app.m_ControlStyle = c_MyApp::CONTROL_STYLE_PAD;
     for (int action = BUTTON_1; action <= BUTTON_6; ++action)
-        if (app.p_PlayKey(action, 0, -1) != 0) app.m_ControlStyle = 0;
-    app.m_WheelTarget = -WHEEL_STEP_ANGLE * app.m_MenuSel;
-    ConsumePress(app);
+        if (app.p_PlayKey(action, 0, -1) != 0) app.m_ControlStyle = c_MyApp::CONTROL_STYLE_KEYS;
+    app.m_WheelTarget = -c_MyApp::WHEEL_STEP_ANGLE * app.m_MenuSel;
+    app.p_HoldLatches();
     app.m_Mode = MODE_LOAD_GAME;
 }
 
@@ -238,14 +231,14 @@ void Activate(c_MyApp& app) {
     if (OverlayOpen(app)) return;
     if (app.m_MenuFocus == FOCUS_HUB) {
         app.m_OptionsOpen = 1;
-        ConsumePress(app);
-        PlayTick(app);
+        app.p_HoldLatches();
+        app.p_PlayTick();
     } else if (app.m_MenuFocus == FOCUS_WHEEL) {
         StartGame(app);
     } else if (app.m_MenuFocus == FOCUS_PANEL) {
         app.m_CreditsOpen = 1;
-        ConsumePress(app);
-        PlayTick(app);
+        app.p_HoldLatches();
+        app.p_PlayTick();
     }
 }
 
@@ -340,15 +333,15 @@ void CloseCreditsKey(c_MyApp& app) {
         pressed = pressed || app.p_AnyPlayerKey(action);
     if (!pressed || !LatchesFree(app)) return;
     app.m_CreditsOpen = 0;
-    PlayTick(app);
-    ConsumePress(app);
+    app.p_PlayTick();
+    app.p_HoldLatches();
 }
 
 void DrawToolLine(c_MyApp& app) {
     float px = vx_Game_jscrw * 0.3f + CreditsShift(app);
     float h = vx_Game_jscrh;
     app.p_ResetDraw();
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, px, h - 64, 12);
+    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, px, h - 64, BUTTON_TOOL_BADGE);
     app.p_Text(px + 32, h - 48, "Coded in", 0, 0, 0);
     app.p_Text(px + 32, h - 36, "C++17 with GLFW, OpenGL and OpenAL", 0, 0, 0);
 }
@@ -364,15 +357,19 @@ void CreditsView(c_MyApp& app) {
 
 }  // namespace
 
-int c_MyApp::p_AnyPlayerKey(int action) {
-    for (int player = 0; player < PLAYERS; ++player)
-        if (p_PlayKey(action, 1, player) != 0) return 1;
-    return 0;
+// Leaves the rotation at 0.
+void c_MyApp::p_DrawGear(float x, float y, float angle1, float angle2, float angle3) {
+    int frame = BUTTON_GEAR_FIRST;
+    for (float angle : {angle1, angle2, angle3}) {
+        p_SetRot(angle);
+        p_DrawImg(SLOT_BUTTONS, x, y, frame++);
+    }
+    p_SetRot(0);
 }
 
 int c_MyApp::p_Menu() {
     if (m_MenuSel > MENU_ITEMS - 1) m_MenuSel = MENU_ITEMS - 1;
-    p_DoBG(70, 80, 90, -123);
+    p_DoBG(70, 80, 90, BG_OPAQUE);
     if (m_MenuIntro < 0) m_MenuIntro += 1;
     m_PanelWidth = m_PanelSlide + PANEL_BASE_WIDTH;
     if (LatchesFree(*this) && p_AnyPlayerKey(ACTION_BACK)) vx_app_EndApp();

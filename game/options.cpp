@@ -25,7 +25,7 @@ constexpr int ROW_WINDOW = 3;
 constexpr int ROW_LEFT_STICK = 4;
 constexpr int ROW_RIGHT_STICK = 5;
 constexpr int ROW_LAST = ROW_RIGHT_STICK;
-constexpr int LEVELS = 4;                                       // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
+constexpr int LEVELS = c_MyApp::SOUND_LEVELS;                   // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
 constexpr int SETTING_LEFT_STICK_Y = c_MyApp::SETTING_STICK_Y;  // 1 = not flipped
 constexpr int SETTING_RIGHT_STICK_Y = c_MyApp::SETTING_STICK_Y + 1;
 constexpr int WINDOWED_WIDTH = 640;
@@ -45,10 +45,6 @@ void SetBoxLatches(c_MyApp& app) {
     app.m_OptPointerLatch = 1;
 }
 
-void PlayTick(c_MyApp& app) {
-    app.p_PlaySFX(c_MyApp::SOUND_TICK, 1, 1, 0);
-}
-
 bool AnyButton(c_MyApp& app, int first, int last) {
     for (int action = first; action <= last; ++action)
         if (app.p_AnyPlayerKey(action)) return true;
@@ -66,10 +62,9 @@ bool AnyLatchKey(c_MyApp& app) {
 void CloseBox(c_MyApp& app) {
     SetBoxLatches(app);
     app.m_OptionsOpen = 0;
-    PlayTick(app);
+    app.p_PlayTick();
     app.p_Save();
-    app.m_KeyLatch = 1;
-    app.m_PointerLatch = 1;
+    app.p_HoldLatches();
 }
 
 void DrawPanelAndGear(c_MyApp& app, int s) {
@@ -80,13 +75,7 @@ void DrawPanelAndGear(c_MyApp& app, int s) {
     app.m_GearAngle += 0.2f;
     float g = app.m_GearAngle;
     app.p_SetSize(app.m_OptCursor == ROW_BACK ? 2.0f : 1.5f);
-    app.p_SetRot(-0.66f * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, gx, 60, 8);
-    app.p_SetRot(0.33f * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, gx, 60, 9);
-    app.p_SetRot(g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, gx, 60, 10);
-    app.p_SetRot(0);
+    app.p_DrawGear(gx, 60, -0.66f * g, 0.33f * g, g);
     app.p_SetSize(2);
     app.p_Text(gx + 76, 60, "<[BACK]", 0, 1, 0);
 }
@@ -130,7 +119,7 @@ void DrawRows(c_MyApp& app, int s) {
         app.p_SetSize(2);
         app.p_Text(100, y, RowText(app, row), 0, 0, 0);
     }
-    app.m_Settings[c_MyApp::SETTING_AUDIO] = 1;
+    app.m_Settings[c_MyApp::SETTING_AUDIO] = c_MyApp::AUDIO_SWITCH_ON;
 }
 
 void ToggleStick(c_MyApp& app, int element) {
@@ -159,7 +148,7 @@ void ActivateRow(c_MyApp& app) {
     if (!BoxLatchesFree(app)) return;
     ChangeRow(app, app.m_OptCursor);
     SetBoxLatches(app);
-    PlayTick(app);  // after the change: silent once the effects level is OFF
+    app.p_PlayTick();  // after the change: silent once the effects level is OFF
 }
 
 void MoveBoxCursor(c_MyApp& app, int step) {
@@ -167,7 +156,7 @@ void MoveBoxCursor(c_MyApp& app, int step) {
     if (target < ROW_BACK || target > ROW_LAST) return;
     app.m_OptCursor = target;
     app.m_OptKeyLatch = 1;
-    PlayTick(app);
+    app.p_PlayTick();
 }
 
 void BoxKeys(c_MyApp& app) {
@@ -189,8 +178,7 @@ void BoxKeys(c_MyApp& app) {
 int c_MyApp::p_OptionBox() {
     int s = m_OptionsSlide;
     p_ResetDraw();
-    m_KeyLatch = 1;
-    m_PointerLatch = 1;
+    p_HoldLatches();
     if (s != SLIDE_AT_REST) SetBoxLatches(*this);
     DrawPanelAndGear(*this, s);
     if (p_AnyPlayerKey(ACTION_BACK) && BoxLatchesFree(*this)) CloseBox(*this);
@@ -225,9 +213,9 @@ int c_MyApp::p_FullscreenFlip() {
 namespace {
 
 constexpr int PAUSE_SLIDE_STEP = 24;
-constexpr int PAUSE_SEL_QUIT = -1;
-constexpr int PAUSE_SEL_RESUME = 0;
-constexpr int PAUSE_SEL_OPTIONS = 1;
+constexpr int PAUSE_SLIDE_GONE = -32;  // sliding out below this unpauses
+// p_DoBG channel value below -122: keep easing towards the colour the frame before chose.
+constexpr int BG_KEEP_TARGET = -123;
 constexpr float PAUSE_BUTTON_SPACING = 100;  // quit at y 96, resume 196, options 296
 constexpr float PAUSE_RESUME_Y = 196;
 constexpr float TOY_OFFSET_X = 96;  // the toy and the title sit right of the buttons
@@ -243,12 +231,12 @@ void PauseSound(c_MyApp& app, int sound, float pitch) {
 
 void SlidePause(c_MyApp& app) {
     int& d = app.m_PauseSlide;
-    if (app.m_PauseState == 1) {
+    if (app.m_PauseState == c_MyApp::PAUSE_STATE_SHOWING) {
         if (d < vx_Game_jscrh / 2) d += PAUSE_SLIDE_STEP;
-    } else if (app.m_PauseState == -1) {
-        bool alreadyGone = d < -63;
+    } else if (app.m_PauseState == c_MyApp::PAUSE_STATE_LEAVING) {
+        bool alreadyGone = d <= c_MyApp::PAUSE_SLIDE_HIDDEN;
         d -= PAUSE_SLIDE_STEP;
-        if (d < -32 || alreadyGone) app.m_Paused = 0;
+        if (d < PAUSE_SLIDE_GONE || alreadyGone) app.m_Paused = 0;
     }
 }
 
@@ -305,37 +293,29 @@ void DrawToy(c_MyApp& app) {
     DrawTrail(app);
 }
 
-void DrawPauseGear(c_MyApp& app, float x, float y) {
-    float g = app.m_GearAngle;
-    app.p_SetRot(-0.66f * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, 8);
-    app.p_SetRot(0.33f * g);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, 9);
-    app.p_DrawImg(c_MyApp::SLOT_BUTTONS, x, y, 10);
-    app.p_SetRot(0);
-}
-
 void DrawPauseButtons(c_MyApp& app) {
     float x = 64 + app.m_PauseSlide - vx_Game_jscrh / 2;
     if (app.m_OptionsOpen == 0) app.m_GearAngle += 0.2f;
     app.p_ResetDraw();
     app.p_SetSize(2);
-    app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y, 3);
-    app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y - PAUSE_BUTTON_SPACING, 1);
-    DrawPauseGear(app, x, PAUSE_RESUME_Y + PAUSE_BUTTON_SPACING);
+    app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y, c_MyApp::ICON_PLAY);
+    app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y - PAUSE_BUTTON_SPACING,
+                  c_MyApp::ICON_QUIT);
+    float g = app.m_GearAngle;
+    app.p_DrawGear(x, PAUSE_RESUME_Y + PAUSE_BUTTON_SPACING, -0.66f * g, 0.33f * g, 0.33f * g);
     app.p_SetSize(2.5f);
     app.p_SetCol(255, 255, 100);
     app.p_DrawImg(c_MyApp::SLOT_ICONS, x, PAUSE_RESUME_Y + PAUSE_BUTTON_SPACING * app.m_PauseSel,
-                  6);
+                  c_MyApp::ICON_SELECTION);
     app.p_ResetDraw();
 }
 
 void QuitRun(c_MyApp& app) {
     app.m_Paused = 0;
-    app.m_PauseState = -1;
-    app.m_PauseSlide = -64;
+    app.m_PauseState = c_MyApp::PAUSE_STATE_LEAVING;
+    app.m_PauseSlide = c_MyApp::PAUSE_SLIDE_HIDDEN;
     app.m_RunOver = 1;
-    app.m_GameOverReason = -1;
+    app.m_GameOverReason = c_MyApp::GAME_OVER_QUIT;
     PauseSound(app, c_MyApp::SOUND_CONFIRM, 0.5f);
     app.m_PointerLatch = 1;
 }
@@ -345,14 +325,15 @@ void MovePauseCursor(c_MyApp& app) {
     int sel = app.m_PauseSel;
     bool up = app.p_AnyPlayerKey(c_MyApp::ACTION_UP);
     bool down = app.p_AnyPlayerKey(c_MyApp::ACTION_DOWN);
-    if (up && sel == PAUSE_SEL_RESUME) {
-        app.m_PauseSel = PAUSE_SEL_QUIT;
+    if (up && sel == c_MyApp::PAUSE_SEL_RESUME) {
+        app.m_PauseSel = c_MyApp::PAUSE_SEL_QUIT;
         PauseSound(app, c_MyApp::SOUND_TICK, 0.8f);
-    } else if (down && sel == PAUSE_SEL_RESUME) {
-        app.m_PauseSel = PAUSE_SEL_OPTIONS;
+    } else if (down && sel == c_MyApp::PAUSE_SEL_RESUME) {
+        app.m_PauseSel = c_MyApp::PAUSE_SEL_OPTIONS;
         PauseSound(app, c_MyApp::SOUND_TICK, 1.2f);
-    } else if ((down && sel == PAUSE_SEL_QUIT) || (up && sel == PAUSE_SEL_OPTIONS)) {
-        app.m_PauseSel = PAUSE_SEL_RESUME;
+    } else if ((down && sel == c_MyApp::PAUSE_SEL_QUIT) ||
+               (up && sel == c_MyApp::PAUSE_SEL_OPTIONS)) {
+        app.m_PauseSel = c_MyApp::PAUSE_SEL_RESUME;
         PauseSound(app, c_MyApp::SOUND_TICK, 0.8f);
     } else {
         return;
@@ -363,12 +344,13 @@ void MovePauseCursor(c_MyApp& app) {
 void PauseActions(c_MyApp& app) {
     if (app.m_KeyLatch != 0) return;
     bool fire = app.p_AnyPlayerKey(BUTTON_1);
-    if ((fire && app.m_PauseSel == PAUSE_SEL_RESUME) || app.p_AnyPlayerKey(c_MyApp::ACTION_BACK)) {
-        app.m_PauseState = -1;
+    if ((fire && app.m_PauseSel == c_MyApp::PAUSE_SEL_RESUME) ||
+        app.p_AnyPlayerKey(c_MyApp::ACTION_BACK)) {
+        app.m_PauseState = c_MyApp::PAUSE_STATE_LEAVING;
         PauseSound(app, c_MyApp::SOUND_CONFIRM, 1);
-    } else if (fire && app.m_PauseSel == PAUSE_SEL_QUIT) {
+    } else if (fire && app.m_PauseSel == c_MyApp::PAUSE_SEL_QUIT) {
         QuitRun(app);
-    } else if (fire && app.m_PauseSel == PAUSE_SEL_OPTIONS) {
+    } else if (fire && app.m_PauseSel == c_MyApp::PAUSE_SEL_OPTIONS) {
         app.m_OptionsOpen = 1;
         PauseSound(app, c_MyApp::SOUND_CONFIRM, 1);
     } else {
@@ -383,7 +365,7 @@ void PauseActions(c_MyApp& app) {
 int c_MyApp::p_PauseMenu() {
     float w = vx_Game_jscrw;
     float h = vx_Game_jscrh;
-    p_DoBG(-123, -123, -123, -123);
+    p_DoBG(BG_KEEP_TARGET, BG_KEEP_TARGET, BG_KEEP_TARGET, BG_OPAQUE);
     p_SetCol(0, 0, 0, std::fabs(static_cast<float>(m_PauseSlide)) / (0.8f * h));
     p_Rect(0, 0, w, h);
     SlidePause(*this);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int SETTINGS_COUNT = 25;
+constexpr int SETTINGS_COUNT = c_MyApp::SETTINGS_LEN;
 constexpr int BADGE_WORDS = 8;
 constexpr int BITS_PER_WORD = 32;
 constexpr int SCORE_GROUPS = 8;   // groups written (elements up to 109); 3 are read back
@@ -133,7 +133,7 @@ struct Fields {
 
 void ResetSettings(c_MyApp& app) {
     for (int i = 0; i < SETTINGS_COUNT; ++i) app.m_Settings[i] = 0;
-    app.m_Settings[c_MyApp::SETTING_AUDIO] = 1;
+    app.m_Settings[c_MyApp::SETTING_AUDIO] = c_MyApp::AUDIO_SWITCH_ON;
 }
 
 void RejectSettings(c_MyApp& app) {

@@ -35,11 +35,8 @@ constexpr float PANEL_MARGIN = 140;  // virtual units the credits panel leaves u
 constexpr float PANEL_SNAP = 8;
 constexpr int PARTICLE_COUNT_LIMIT = 500;
 constexpr int RESEED_ON_LOAD = 100;
-
-// The 1:9 running average of the update and render meters, truncated.
-int RunningAverage(int latest, int average) {
-    return static_cast<int>((latest + 9.0 * average) / 10.0);
-}
+constexpr int MENU_INTRO_FRAMES = 32;  // the title menu slides in over this many updates
+constexpr int START_ITEM = 1;          // the wheel starts on Normal, difficulty 2
 }  // namespace
 
 void vx_game_Init() {
@@ -104,33 +101,151 @@ void c_MyApp::mark() {
     p_SoundMark();
 }
 
+void c_MyApp::p_MeasureRate(int now, int& lastMs, int& rate, int& average) {
+    if (now > lastMs) rate = static_cast<int>(1000.0 / (now - lastMs));
+    average = static_cast<int>((rate + 9.0 * average) / 10.0);
+    lastMs = now;
+}
+
 // [SECTION] Creation
 int c_MyApp::p_OnCreate() {
-    m_MenuSel = 1;
-    m_WheelTarget = -32.0f;
+    m_MenuSel = START_ITEM;
+    m_WheelTarget = -WHEEL_STEP_ANGLE * START_ITEM;
     m_Mode = MODE_MENU;
     vx_app_SetUpdateRate(UPDATE_RATE);
     lastDevWidth = vx_app_DeviceWidth();
     lastDevHeight = vx_app_DeviceHeight();
     p_Reload();
-    m_Difficulty = 2;
-    m_MenuIntro = -32;
+    m_Difficulty = START_ITEM + 1;
+    m_MenuIntro = -MENU_INTRO_FRAMES;
     m_Paused = 0;
-    m_PauseState = -1;
-    m_PauseSlide = -64;
+    m_PauseState = PAUSE_STATE_LEAVING;
+    m_PauseSlide = PAUSE_SLIDE_HIDDEN;
     std::fill_n(m_BadgeFlags.Data(), BADGES_CLEARED, false);
     std::fill_n(m_Pad.Data(), PAD_BUTTONS, 0);
     std::fill_n(m_Settings.Data(), SETTINGS_LEN, 0);
-    m_Settings[SETTING_AUDIO] = 1;
+    m_Settings[SETTING_AUDIO] = AUDIO_SWITCH_ON;
     std::fill_n(m_Scores.Data(), SCORES_CLEARED, 0);
     p_Load();
     return 0;
 }
 
 // [SECTION] One update
+namespace {
+
+void HotKeys(c_MyApp& app) {
+    if (vx_input_KeyHit(KEY_F1)) vx_Game_DebugMode = 1 - vx_Game_DebugMode;
+    if (vx_input_KeyHit(KEY_F2)) app.m_HideHud = 1 - app.m_HideHud;
+    if (vx_input_KeyHit(KEY_F11)) app.p_FullscreenFlip();
+    if (vx_input_KeyHit(KEY_F4) || vx_input_KeyHit(VX_KEY_CLOSE)) vx_app_EndApp();
+}
+
+// Maps the mouse into virtual units, then clears the pointer press and latch: screens that run
+// later in the update always see both at 0. Before the first replay has measured the screen
+// (scale 0) the position is left as it was.
+void PointerStep(c_MyApp& app) {
+    int devWidth = vx_app_DeviceWidth();
+    if (app.screenScaleX > 0 && app.screenScaleY > 0 && devWidth > 0) {
+        float marginY = vx_Game_overscan * vx_app_DeviceHeight() / devWidth;
+        app.m_PointerX =
+            static_cast<int>((vx_input_MouseX() - vx_Game_overscan) / app.screenScaleX);
+        app.m_PointerY = static_cast<int>((vx_input_MouseY() - marginY) / app.screenScaleY);
+    }
+    app.m_PointerDown = 0;
+    app.m_PointerLatch = 0;
+}
+
+void KeyLatchStep(c_MyApp& app) {
+    bool held = false;
+    for (int action : LATCH_ACTIONS) held = held || app.p_AnyPlayerKey(action);
+    if (!held) {
+        app.m_KeyLatch = 0;
+    } else if (app.m_KeyLatch == 0 && app.p_AnyPlayerKey(c_MyApp::ACTION_BACK) &&
+               app.m_Mode == MODE_MENU && (app.m_OptionsOpen == 1 || app.m_CreditsOpen == 1)) {
+        app.m_CreditsOpen = 0;
+        app.p_HoldLatches();
+    }
+    if (app.m_OptionsOpen == 1) app.p_HoldLatches();
+}
+
+// Runs the current mode's step, then the game-over step when the mode (read again) asks for it.
+void ModeStep(c_MyApp& app) {
+    switch (app.m_Mode) {
+        case MODE_MENU:
+            app.p_Menu();
+            break;
+        case MODE_RETURN_TO_MENU:
+            app.p_LoadMenu();
+            app.p_PlaySFX(c_MyApp::SOUND_MENU_ENTER, 1.0f, 1.0f, 0);
+            app.m_Mode = MODE_MENU;
+            app.p_Menu();
+            break;
+        case MODE_PLAY:
+            if (!app.m_Paused) {
+                app.p_HoldLevelLayout();
+                if (app.m_Vars[pv::BUILDING] == 1.0f) app.p_Lev_Mirrors();
+                if (app.m_Vars[pv::BUILDING] == 0.0f) app.p_Game();
+            }
+            app.p_InGame();
+            break;
+        case MODE_LOAD_GAME:
+            app.p_LoadGame();
+            break;
+        default:
+            break;
+    }
+    if (app.m_Mode == MODE_MENU || app.m_Mode == MODE_RETURN_TO_MENU ||
+        (app.m_Mode == MODE_PLAY && app.m_RunOver > 0)) {
+        app.p_GameOver();
+    }
+}
+
+void OptionsStep(c_MyApp& app) {
+    if (app.m_OptionsOpen != 1 && app.m_OptionsSlide <= 0) return;
+    app.p_OptionBox();
+    if (app.m_OptionsOpen == 1) {
+        app.m_OptionsSlide = std::min(app.m_OptionsSlide + 1, c_MyApp::OPTIONS_SLIDE_MAX);
+    } else {
+        app.m_OptionsSlide = std::max(app.m_OptionsSlide - 1, 0);
+    }
+}
+
+// The credits side panel grows towards the screen width less the margin and shrinks back to 0,
+// one eighth of the way per update, snapping when it comes within 8 units.
+void PanelStep(c_MyApp& app) {
+    float& slide = app.m_PanelSlide;
+    if (app.m_CreditsOpen == 1) {
+        float wide = vx_Game_jscrw - PANEL_MARGIN;
+        if (wide > slide) {
+            slide += (wide - slide) / 8;
+            if (wide - slide < PANEL_SNAP) slide = wide;
+        }
+    } else if (slide > 0) {
+        slide -= slide / 8;
+        if (slide < PANEL_SNAP) slide = 0;
+    }
+}
+
+// A pad value of 1 lasts one update after the update that set it; other values stay.
+void ClearPadHits(c_MyApp& app) {
+    for (int i = 0; i < c_MyApp::PAD_BUTTONS; ++i) {
+        if (app.m_Pad[i] == 1) app.m_Pad[i] = 0;
+    }
+}
+
+void DebugOverlay(c_MyApp& app) {
+    app.p_ResetDraw();
+    String line = String(app.renderFpsAverage) + String(":") + String(app.screenScaleX) +
+                  String(",") + String(app.screenScaleY) + String(" - ") +
+                  String(app.drawCount / c_MyApp::DR_SIZE);
+    app.p_Text(16, vx_Game_jscrh - 16, line, 0, 0, 0);
+}
+
+}  // namespace
+
 int c_MyApp::p_OnUpdate() {
     m_Pad[PAD_BACK_HITS] = vx_input_KeyHit(VX_KEY_BACK);
-    p_HotKeys();
+    HotKeys(*this);
     if (m_MusicOn == 1) {
         if (m_Paused) {
             vx_audio_PauseMusic();
@@ -138,196 +253,76 @@ int c_MyApp::p_OnUpdate() {
             vx_audio_ResumeMusic();
         }
     }
-    p_MeasureUpdateRate();
-    p_PointerStep();
-    p_KeyLatchStep();
+    p_MeasureRate(vx_app_Millisecs(), m_UpdateLastMs, m_UpdateFps, m_UpdateFpsAverage);
+    PointerStep(*this);
+    KeyLatchStep(*this);
     if (m_LoadStep == 0) {
-        p_ModeStep();
-        p_OptionsStep();
-        p_PanelStep();
+        ModeStep(*this);
+        OptionsStep(*this);
+        PanelStep(*this);
     }
     if (m_LoadStep > 0) p_Loader();
-    p_ClearPadHits();
-    if (vx_Game_DebugMode == 1) p_DebugOverlay();
+    ClearPadHits(*this);
+    if (vx_Game_DebugMode == 1) DebugOverlay(*this);
     return 0;
-}
-
-void c_MyApp::p_HotKeys() {
-    if (vx_input_KeyHit(KEY_F1)) vx_Game_DebugMode = 1 - vx_Game_DebugMode;
-    if (vx_input_KeyHit(KEY_F2)) m_HideHud = 1 - m_HideHud;
-    if (vx_input_KeyHit(KEY_F11)) p_FullscreenFlip();
-    if (vx_input_KeyHit(KEY_F4) || vx_input_KeyHit(VX_KEY_CLOSE)) vx_app_EndApp();
-}
-
-void c_MyApp::p_MeasureUpdateRate() {
-    int now = vx_app_Millisecs();
-    int elapsed = now - m_UpdateLastMs;
-    if (elapsed >= 1) m_UpdateFps = static_cast<int>(1000.0 / elapsed);
-    m_UpdateFpsAverage = RunningAverage(m_UpdateFps, m_UpdateFpsAverage);
-    m_UpdateLastMs = vx_app_Millisecs();
-}
-
-// Maps the mouse into virtual units, then clears the pointer press and latch: screens that run
-// later in the update always see both at 0. Before the first replay has measured the screen
-// (scale 0) the position is left as it was.
-void c_MyApp::p_PointerStep() {
-    int devWidth = vx_app_DeviceWidth();
-    if (screenScaleX > 0 && screenScaleY > 0 && devWidth > 0) {
-        float marginY = vx_Game_overscan * vx_app_DeviceHeight() / devWidth;
-        m_PointerX = static_cast<int>((vx_input_MouseX() - vx_Game_overscan) / screenScaleX);
-        m_PointerY = static_cast<int>((vx_input_MouseY() - marginY) / screenScaleY);
-    }
-    m_PointerDown = 0;
-    m_PointerLatch = 0;
-}
-
-bool c_MyApp::p_AnyPlayerHolds(int action) {
-    for (int player = 0; player < PLAYERS; ++player) {
-        if (p_PlayKey(action, 1, player)) return true;
-    }
-    return false;
-}
-
-void c_MyApp::p_KeyLatchStep() {
-    bool held = false;
-    for (int action : LATCH_ACTIONS) held = held || p_AnyPlayerHolds(action);
-    if (!held) {
-        m_KeyLatch = 0;
-    } else if (m_KeyLatch == 0 && p_AnyPlayerHolds(ACTION_BACK) && m_Mode == MODE_MENU &&
-               (m_OptionsOpen == 1 || m_CreditsOpen == 1)) {
-        m_CreditsOpen = 0;
-        m_KeyLatch = 1;
-        m_PointerLatch = 1;
-    }
-    if (m_OptionsOpen == 1) {
-        m_KeyLatch = 1;
-        m_PointerLatch = 1;
-    }
-}
-
-// Runs the current mode's step, then the game-over step when the mode (read again) asks for it.
-void c_MyApp::p_ModeStep() {
-    switch (m_Mode) {
-        case MODE_MENU:
-            p_Menu();
-            break;
-        case MODE_RETURN_TO_MENU:
-            p_LoadMenu();
-            p_PlaySFX(SOUND_MENU_ENTER, 1.0f, 1.0f, 0);
-            m_Mode = MODE_MENU;
-            p_Menu();
-            break;
-        case MODE_PLAY:
-            if (!m_Paused) {
-                p_HoldLevelLayout();
-                if (m_Vars[pv::BUILDING] == 1.0f) p_Lev_Mirrors();
-                if (m_Vars[pv::BUILDING] == 0.0f) p_Game();
-            }
-            p_InGame();
-            break;
-        case MODE_LOAD_GAME:
-            p_LoadGame();
-            break;
-        default:
-            break;
-    }
-    if (m_Mode == MODE_MENU || m_Mode == MODE_RETURN_TO_MENU ||
-        (m_Mode == MODE_PLAY && m_RunOver > 0)) {
-        p_GameOver();
-    }
-}
-
-void c_MyApp::p_OptionsStep() {
-    if (m_OptionsOpen != 1 && m_OptionsSlide <= 0) return;
-    p_OptionBox();
-    if (m_OptionsOpen == 1) {
-        m_OptionsSlide = std::min(m_OptionsSlide + 1, OPTIONS_SLIDE_MAX);
-    } else {
-        m_OptionsSlide = std::max(m_OptionsSlide - 1, 0);
-    }
-}
-
-// The credits side panel grows towards the screen width less the margin and shrinks back to 0,
-// one eighth of the way per update, snapping when it comes within 8 units.
-void c_MyApp::p_PanelStep() {
-    if (m_CreditsOpen == 1) {
-        float wide = vx_Game_jscrw - PANEL_MARGIN;
-        if (wide > m_PanelSlide) {
-            m_PanelSlide += (wide - m_PanelSlide) / 8;
-            if (wide - m_PanelSlide < PANEL_SNAP) m_PanelSlide = wide;
-        }
-    } else if (m_PanelSlide > 0) {
-        m_PanelSlide -= m_PanelSlide / 8;
-        if (m_PanelSlide < PANEL_SNAP) m_PanelSlide = 0;
-    }
-}
-
-// A pad value of 1 lasts one update after the update that set it; other values stay.
-void c_MyApp::p_ClearPadHits() {
-    for (int i = 0; i < PAD_BUTTONS; ++i) {
-        if (m_Pad[i] == 1) m_Pad[i] = 0;
-    }
-}
-
-void c_MyApp::p_DebugOverlay() {
-    p_ResetDraw();
-    String line = String(renderFpsAverage) + String(":") + String(screenScaleX) + String(",") +
-                  String(screenScaleY) + String(" - ") + String(drawCount / DR_SIZE);
-    p_Text(16, vx_Game_jscrh - 16, line, 0, 0, 0);
 }
 
 // [SECTION] Play shell
 void c_MyApp::p_InGame() {
     p_ResetDraw();
-    m_MenuIntro = -32;
-    if (p_AnyPlayerHolds(ACTION_BACK) && m_Paused == 0 && m_KeyLatch == 0) {
+    m_MenuIntro = -MENU_INTRO_FRAMES;
+    if (p_AnyPlayerKey(ACTION_BACK) && m_Paused == 0 && m_KeyLatch == 0) {
         m_KeyLatch = 1;
         m_Paused = 1;
-        m_PauseState = 1;
-        m_PauseSel = 0;
+        m_PauseState = PAUSE_STATE_SHOWING;
+        m_PauseSel = PAUSE_SEL_RESUME;
         p_PlaySFX(SOUND_CONFIRM, 1.0f, 0.5f, 0);
     }
     if (m_HideHud == 0) {
         p_Alpha(0.2f);
-        p_DrawImg(SLOT_ICONS, 16, 16, 0);
+        p_DrawImg(SLOT_ICONS, 16, 16, ICON_PAUSE);
         p_Alpha(1);
     }
     if (m_Paused == 1) p_PauseMenu();
 }
 
 // [SECTION] Suspension and resumption
+namespace {
+
 // A game in progress (play, or a game loading) is paused with the pause menu shown; other modes
 // unpause.
-void c_MyApp::p_FocusPauseRule() {
-    if (m_Mode >= MODE_PLAY) {
-        m_Paused = 1;
-        m_PauseState = 1;
-        m_PauseSlide = static_cast<int>(vx_Game_jscrh * 0.5f);
+void FocusPauseRule(c_MyApp& app) {
+    if (app.m_Mode >= MODE_PLAY) {
+        app.m_Paused = 1;
+        app.m_PauseState = c_MyApp::PAUSE_STATE_SHOWING;
+        app.m_PauseSlide = static_cast<int>(vx_Game_jscrh * 0.5f);
     } else {
-        m_Paused = 0;
-        m_PauseState = 0;
-        m_PauseSlide = 0;
+        app.m_Paused = 0;
+        app.m_PauseState = c_MyApp::PAUSE_STATE_NONE;
+        app.m_PauseSlide = 0;
     }
 }
 
-void c_MyApp::p_ClearPad() {
-    std::fill_n(m_Pad.Data(), PAD_BUTTONS, 0);
+void ClearPad(c_MyApp& app) {
+    std::fill_n(app.m_Pad.Data(), c_MyApp::PAD_BUTTONS, 0);
 }
+
+}  // namespace
 
 int c_MyApp::p_OnSuspend() {
     vx_input_DisableKeyboard();
-    p_ClearPad();
-    p_FocusPauseRule();
+    ClearPad(*this);
+    FocusPauseRule(*this);
     vx_app_SetUpdateRate(SUSPENDED_UPDATE_RATE);
     p_Save();
     return 0;
 }
 
 int c_MyApp::p_OnResume() {
-    p_FocusPauseRule();
+    FocusPauseRule(*this);
     vx_app_SetUpdateRate(UPDATE_RATE);
     vx_input_DisableKeyboard();
-    p_ClearPad();
+    ClearPad(*this);
     return 0;
 }
 

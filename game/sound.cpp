@@ -7,12 +7,8 @@
 
 namespace {
 
-constexpr int AUDIO_SWITCH_ON = 1;                          // settings element 5: effects and music
-constexpr int AUDIO_SWITCH_EFFECTS = 2;                     // effects only
-constexpr int AUDIO_SWITCH_MUSIC = 3;                       // music only
-constexpr float EFFECT_FACTOR[] = {1.0f, 0.75f, 0.4f};      // levels Loud, Normal, Quiet
-constexpr float MUSIC_VOLUME[] = {1.0f, 0.7f, 0.4f, 0.0f};  // levels Loud .. OFF
-constexpr int MUSIC_LEVELS = 4;
+constexpr float EFFECT_FACTOR[c_MyApp::SOUND_LEVEL_OFF] = {1.0f, 0.75f, 0.4f};   // Loud .. Quiet
+constexpr float MUSIC_VOLUME[c_MyApp::SOUND_LEVELS] = {1.0f, 0.7f, 0.4f, 0.0f};  // Loud .. OFF
 
 // "sfx/" + n written with at least three digits + ".wav".
 String EffectFile(int n) {
@@ -70,7 +66,7 @@ int c_MyApp::p_PlaySFX(int n, float rate, float volume, float pan) {
 // [SECTION] Music
 
 float c_MyApp::p_MusicVolume(int level) {
-    return level >= 0 && level < MUSIC_LEVELS ? MUSIC_VOLUME[level] : 0.0f;
+    return level >= 0 && level < SOUND_LEVELS ? MUSIC_VOLUME[level] : 0.0f;
 }
 
 // Starts the tune from its beginning, even when it is already playing. "-1" names the current

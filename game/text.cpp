@@ -89,6 +89,13 @@ int MeasureLine(const String& line, int advance, float scaleX) {
     }
     return width;
 }
+
+// Style 1 (game pad) shows the pad glyph, blinking 200 ms in every 500; style 0 the key cap.
+int EscapeFrame(const c_MyApp& app, int padFrame, int blinkFrame) {
+    if (app.m_ControlStyle != c_MyApp::CONTROL_STYLE_PAD) return padFrame + KEYBOARD_FRAME_OFFSET;
+    bool blinkOn = vx_app_Millisecs() % BLINK_PERIOD_MS < BLINK_ON_MS;
+    return (blinkOn && blinkFrame != NO_BLINK) ? blinkFrame : padFrame;
+}
 }  // namespace
 
 int c_MyApp::p_Text(float x, float y, String text, float alignX, float alignY, int imageOffset) {
@@ -114,7 +121,7 @@ int c_MyApp::p_Text(float x, float y, String text, float alignX, float alignY, i
             if (i + 1 >= n) break;  // an escape with no letter after it ends the text
             ++i;
             EscapeGlyph glyph = FindEscape(line[i]);
-            c = p_EscapeFrame(glyph.padFrame, glyph.blinkFrame);
+            c = EscapeFrame(*this, glyph.padFrame, glyph.blinkFrame);
             adjust = glyph.advance;
         }
         float along = (adjust + advance) * sx;
@@ -133,13 +140,6 @@ int c_MyApp::p_Text(float x, float y, String text, float alignX, float alignY, i
         }
     }
     return 0;
-}
-
-// Style 1 (game pad) shows the pad glyph, blinking 200 ms in every 500; style 0 the key cap.
-int c_MyApp::p_EscapeFrame(int padFrame, int blinkFrame) {
-    if (m_ControlStyle != 1) return padFrame + KEYBOARD_FRAME_OFFSET;
-    bool blinkOn = vx_app_Millisecs() % BLINK_PERIOD_MS < BLINK_ON_MS;
-    return (blinkOn && blinkFrame != NO_BLINK) ? blinkFrame : padFrame;
 }
 
 String c_MyApp::p_rstr(int value, int width, String pad) {
