@@ -6,13 +6,14 @@
 // at 35 + 21g + 2j, last(g, j) at 36 + 21g + 2j, the group check at 35 + 21g + 20. 203 numbers.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "game/app.h"
 
 namespace {
 
-constexpr int SETTINGS_COUNT = c_MyApp::SETTINGS_LEN;
+constexpr int SETTINGS_COUNT = c_MyApp::SETTINGS_LEN;  // the saved state holds the whole table
 constexpr int BADGE_WORDS = 8;
 constexpr int BITS_PER_WORD = 32;
 constexpr int SCORE_GROUPS = 8;   // groups written (elements up to 109); 3 are read back
@@ -27,11 +28,13 @@ constexpr int PAD_DEFAULT_SIZE = 10;
 // All weights are odd, so changing any single number always changes its block's check value;
 // every position (and, for the last lists, every group) has its own weight, so swapping two
 // numbers of a block changes it too.
-constexpr uint32_t SETTINGS_WEIGHTS[SETTINGS_COUNT] = {
+constexpr uint32_t SETTINGS_WEIGHTS[] = {
     0x98bd1edb, 0xfb514135, 0x356c5edf, 0x6c5bf4c3, 0x5f453533, 0x33973661, 0x6b4d6f11,
     0xf60757ab, 0x93029589, 0xcc206849, 0xb63dce5d, 0x58520423, 0x46a47f21, 0xb0afc9a3,
     0x9c6253dd, 0x162e0745, 0xb2e23f9b, 0xd62bc34d, 0x9c38721b, 0xd55d96af, 0x2e5cbbbf,
     0x6b08baf5, 0xe75dced7, 0x930280e3, 0x277a1545};
+static_assert(std::size(SETTINGS_WEIGHTS) == SETTINGS_COUNT,
+              "a saved setting without its own check weight would go unchecked");
 constexpr uint32_t BEST_WEIGHTS[c_MyApp::SCORE_LIST_LEN] = {
     0x52feab75, 0xdb5751c3, 0xf1a3c085, 0x48d7f2eb, 0x853c5ba7,
     0x9f2fe88f, 0x7c365ad5, 0x8e61c5df, 0xfa5dd993, 0x0b88fc3f};
