@@ -90,6 +90,26 @@ int gridIndex(int gx, int gy) {
     return gx + GRID_ROW * gy;
 }
 
+// While alive, the global random sequence runs on a private state: the global state is saved
+// and the private one installed; on exit the advanced private state is written back to its
+// owner and the global state restored.
+class PrivateSequence {
+public:
+    explicit PrivateSequence(int& state) : state_(state), global_(vx_random_Seed) {
+        vx_random_Seed = state;
+    }
+    ~PrivateSequence() {
+        state_ = vx_random_Seed;
+        vx_random_Seed = global_;
+    }
+    PrivateSequence(const PrivateSequence&) = delete;
+    PrivateSequence& operator=(const PrivateSequence&) = delete;
+
+private:
+    int& state_;
+    const int global_;
+};
+
 }  // namespace
 
 // [SECTION] New game and level start
@@ -97,21 +117,11 @@ int gridIndex(int gx, int gy) {
 int c_MyApp::p_LoadGame() {
     m_Mode = MODE_PLAY;
     p_PlayTune("fish", 1);
-    p_ResetObj();
-    p_ResetGrid();
-    p_ResetStars(100);
-    p_ResetParticles(part::DEFAULT_COUNT);
-    p_ResetPlayers();
-    m_Paused = 0;
-    m_Score = 0;
-    m_RunOver = 0;
+    // The flush clears the beam's lit counts too: a lit count left by the last game would sound
+    // (and draw a random rate) in the first update, and the game would not replay the same.
+    p_FlushGame();
     m_GameOverTimer = 0;
     m_GameOverReason = 0;
-    // The beam's counts start from nothing too: a lit count left by the last game would sound
-    // (and draw a random rate) in the first update, and the game would not replay the same.
-    m_LitCount = 0;
-    m_LitCountBefore = 0;
-    m_Vars[pv::LEVEL] = 0;
     p_Lev_Start();
     return 0;
 }
@@ -294,12 +304,8 @@ void c_MyApp::p_Lev_MarkLeg(float length) {
 // One draw from the generator's private copy of the sequence state (m_GenSeed); the copy is
 // written back to the global sequence when a mirror is stored.
 float c_MyApp::p_GenRnd() {
-    const int global = vx_random_Seed;
-    vx_random_Seed = m_GenSeed;
-    const float r = vx_random_Rnd();
-    m_GenSeed = vx_random_Seed;
-    vx_random_Seed = global;
-    return r;
+    const PrivateSequence scope(m_GenSeed);
+    return vx_random_Rnd();
 }
 
 // Mirror n goes to P; the beam leaves it turned by 180 + 10c degrees, |c| from 3 to 8.
