@@ -410,6 +410,8 @@ public:
     int m_LitCountBefore = 0;           // mirrors lit in the previous update
     int m_NearMirror = -1;              // -1, or 10k + 100 for mirror k within the player's reach
     int m_BeamSteps = 0;                // beam steps taken this update; 1000 stops the beam
+    // Built from m_Objects at the start of every trace and read only inside that trace.
+    BeamObjects m_BeamObjects;
 
     int p_Game();
     BeamCursor p_BeamSetup();        // the beam at its source; sets m_LastStruck and m_BeamRGB

@@ -45,29 +45,24 @@ constexpr int FRAME_TURN_EXTRA = 7;  // walk frame + 7: turning a mirror
 constexpr int FRAME_CELEBRATE = 28;
 constexpr int CELEBRATE_MS = 250;
 
-// The bugs and targets of one trace sorted by x. Objects do not move while the beam is traced,
-// so each beam step examines only the records within reach of its x instead of all 51.
-constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;  // x distance searched (one unit of slack)
-struct ObjectsByX {
-    int count = 0;
-    float x[obj::LAST_RECORD + 1];
-    int record[obj::LAST_RECORD + 1];
-};
-ObjectsByX beamObjects;
+// Each beam step searches the sorted objects this far either side of its x (one unit of slack).
+constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;
 static_assert(obj::LAST_RECORD < 64, "a beam step keeps the records it meets in 64 bits");
 
-void IndexBeamObjects(const float* objects) {
-    beamObjects.count = 0;
+// Fills `index` with the live bugs and targets of `objects`, sorted by x (insertion sort: the
+// order among equal x is record order).
+void IndexBeamObjects(BeamObjects& index, const float* objects) {
+    index.count = 0;
     for (int i = 0; i <= obj::LAST_RECORD; ++i) {
         const float* o = objects + i * obj::STRIDE;
         if (o[obj::KIND] != obj::KIND_BUG && o[obj::KIND] != obj::KIND_TARGET) continue;
-        int at = beamObjects.count++;
-        for (; at > 0 && beamObjects.x[at - 1] > o[obj::X]; --at) {
-            beamObjects.x[at] = beamObjects.x[at - 1];
-            beamObjects.record[at] = beamObjects.record[at - 1];
+        int at = index.count++;
+        for (; at > 0 && index.x[at - 1] > o[obj::X]; --at) {
+            index.x[at] = index.x[at - 1];
+            index.record[at] = index.record[at - 1];
         }
-        beamObjects.x[at] = o[obj::X];
-        beamObjects.record[at] = i;
+        index.x[at] = o[obj::X];
+        index.record[at] = i;
     }
 }
 
@@ -154,7 +149,7 @@ int c_MyApp::p_TraceBeam(BeamCursor& b) {
     p_Alpha(BEAM_ALPHA);
     drawBlend = 1;
     m_BeamSteps = 0;
-    IndexBeamObjects(m_Objects.Data());
+    IndexBeamObjects(m_BeamObjects, m_Objects.Data());
     while (m_BeamSteps < BEAM_MAX_STEPS) {
         b.x += b.stepX;
         b.y -= b.stepY;
@@ -177,12 +172,12 @@ void c_MyApp::p_BeamPulse(const BeamCursor& b) {
 
 // The records within reach of this step are found first, then met in record order.
 void c_MyApp::p_BeamObjects(BeamCursor& b) {
-    const float* begin = beamObjects.x;
-    const float* end = begin + beamObjects.count;
+    const float* begin = m_BeamObjects.x;
+    const float* end = begin + m_BeamObjects.count;
     uint64_t met = 0;
     for (const float* x = std::lower_bound(begin, end, b.x - OBJECT_WINDOW);
          x != end && *x <= b.x + OBJECT_WINDOW; ++x) {
-        const int i = beamObjects.record[x - begin];
+        const int i = m_BeamObjects.record[x - begin];
         const float* o = p_ObjRec(i);
         if (std::fabs(b.x - o[obj::X]) < OBJECT_HIT && std::fabs(b.y - o[obj::Y]) < OBJECT_HIT)
             met |= uint64_t{1} << i;

@@ -118,3 +118,11 @@ struct BeamCursor {
     float startX = 0;
     float startY = 0;
 };
+
+// The bugs and targets of one beam trace sorted by x. Objects do not move while the beam is
+// traced, so each beam step examines only the records within reach of its x.
+struct BeamObjects {
+    int count = 0;                     // entries in use
+    float x[obj::LAST_RECORD + 1];     // object x, ascending
+    int record[obj::LAST_RECORD + 1];  // the object record at each x
+};
