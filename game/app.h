@@ -359,7 +359,7 @@ public:
     int p_Rand(int low, int high);
 
 private:
-    void p_StepParticle(float* p, float scale);
+    void p_StepParticle(ParticleView p, float scale);
 
 public:
     // [SECTION] Level generation
@@ -397,7 +397,7 @@ private:
     void p_Lev_MarkLeg(float length);
     void p_Lev_StoreMirror(int n, float px, float py);
     void p_Lev_Targets();
-    void p_Lev_PlaceTarget(float* o);
+    void p_Lev_PlaceTarget(ObjectView o);
     bool p_Lev_AreaTaken(int gx, int gy);
     void p_Lev_PlacePlayer();
     void p_DrawCaption(float offset);
@@ -441,17 +441,17 @@ public:
     int p_BugLimit() const;
 
 private:
-    void p_DeadBugStep(float* o);
-    void p_BugStep(float* o);
-    void p_BugWalk(float* o);
-    void p_BugNudgeMirrors(const float* o);
-    void p_BugMeetsPlayer(float* o);
-    void p_BugPickGoal(float* o);
-    void p_KillBug(float* o, int debris);
-    void p_ZapBug(float* o);
-    void p_TargetStep(float* o);
-    void p_BurstTarget(float* o);
-    void p_HeatTarget(float* o);
+    void p_DeadBugStep(ObjectView o);
+    void p_BugStep(ObjectView o);
+    void p_BugWalk(ObjectView o);
+    void p_BugNudgeMirrors(ObjectView o);
+    void p_BugMeetsPlayer(ObjectView o);
+    void p_BugPickGoal(ObjectView o);
+    void p_KillBug(ObjectView o, int debris);
+    void p_ZapBug(ObjectView o);
+    void p_TargetStep(ObjectView o);
+    void p_BurstTarget(ObjectView o);
+    void p_HeatTarget(ObjectView o);
     void p_SpawnBug(int freeRecord);
 
 public:

@@ -176,17 +176,19 @@ void c_MyApp::p_Lev_Source(int side) {
     const float xs[4] = {-128, w / 2, w + 128, w / 2};
     const float ys[4] = {h / 2, -128, h / 2, h + 128};
     const float dirs[4] = {90, 180, -90, 0};
-    m_Vars[recIndex(0, rec::X)] = xs[side];
-    m_Vars[recIndex(0, rec::Y)] = ys[side];
-    m_Vars[recIndex(0, rec::EXIT_DIR)] = dirs[side];
-    m_Vars[recIndex(0, rec::FACING)] = dirs[side];
+    const MirrorView source{p_MirrorRec(0)};
+    source.x() = xs[side];
+    source.y() = ys[side];
+    source.exitDir() = dirs[side];
+    source.facing() = dirs[side];
     p_Lev_CursorToSource();
 }
 
 void c_MyApp::p_Lev_CursorToSource() {
-    m_GenX = m_Vars[recIndex(0, rec::X)];
-    m_GenY = m_Vars[recIndex(0, rec::Y)];
-    m_GenDir = m_Vars[recIndex(0, rec::EXIT_DIR)];
+    const MirrorView source{p_MirrorRec(0)};
+    m_GenX = source.x();
+    m_GenY = source.y();
+    m_GenDir = source.exitDir();
     m_GenCellX = static_cast<int>(m_GenX / ENTRY_CELL);
     m_GenCellY = static_cast<int>(m_GenY / ENTRY_CELL);
 }
@@ -245,8 +247,8 @@ float c_MyApp::p_Lev_LegLength(int n) {
     m_Vars[pv::GRID_CLEARED_FOR] = static_cast<float>(n);
     if (p_GenRnd() * REAIM_CHANCE < 1) {
         const float c = std::floor(p_GenRnd() * 6.99f - 3);
-        m_GenDir = 10 * c + m_Vars[recIndex(n, rec::FACING)];
-        m_Vars[recIndex(n - 1, rec::EXIT_DIR)] = m_GenDir;
+        m_GenDir = 10 * c + MirrorView{p_MirrorRec(n)}.facing();
+        MirrorView{p_MirrorRec(n - 1)}.exitDir() = m_GenDir;
     }
     return length;
 }
@@ -272,8 +274,8 @@ bool c_MyApp::p_Lev_Acceptable(int n, float px, float py, float length) {
 // True when (x, y) is closer than `gap` in both x and y to any mirror placed before mirror n.
 bool c_MyApp::p_Lev_NearMirror(int n, float x, float y, float gap) {
     for (int j = 1; j < n; ++j) {
-        const float* m = p_MirrorRec(j);
-        if (std::fabs(x - m[rec::X]) < gap && std::fabs(y - m[rec::Y]) < gap) return true;
+        const MirrorView m{p_MirrorRec(j)};
+        if (std::fabs(x - m.x()) < gap && std::fabs(y - m.y()) < gap) return true;
     }
     return false;
 }
@@ -310,16 +312,16 @@ float c_MyApp::p_GenRnd() {
 
 // Mirror n goes to P; the beam leaves it turned by 180 + 10c degrees, |c| from 3 to 8.
 void c_MyApp::p_Lev_StoreMirror(int n, float px, float py) {
-    float* m = p_MirrorRec(n);
-    m[rec::X] = px;
-    m[rec::Y] = py;
+    const MirrorView m{p_MirrorRec(n)};
+    m.x() = px;
+    m.y() = py;
     float c = 0;
     do {
         c = std::floor(p_GenRnd() * 16.99f - 8);
     } while (std::fabs(c) < 3);
     const float dir = m_GenDir + 180 + 10 * c;
-    m[rec::EXIT_DIR] = dir;
-    m[rec::FACING] = dir;
+    m.exitDir() = dir;
+    m.facing() = dir;
     m_GenDir = dir;
     m_GenX = px;
     m_GenY = py;
@@ -339,7 +341,7 @@ int c_MyApp::p_Lev_Final() {
     const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
         const float q = std::floor(vx_random_Rnd() * 90.990005f - 45);
-        m_Vars[recIndex(k, rec::FACING)] = p_SolvedFacing(k) + 5 * q;
+        MirrorView{p_MirrorRec(k)}.facing() = p_SolvedFacing(k) + 5 * q;
     }
     p_Lev_Targets();
     p_Lev_PlacePlayer();
@@ -351,8 +353,8 @@ int c_MyApp::p_Lev_Final() {
 
 // The facing that turns the beam arriving along record k - 1's exit direction into record k's.
 float c_MyApp::p_SolvedFacing(int k) {
-    const float out = m_Vars[recIndex(k, rec::EXIT_DIR)];
-    const float in = m_Vars[recIndex(k - 1, rec::EXIT_DIR)];
+    const float out = MirrorView{p_MirrorRec(k)}.exitDir();
+    const float in = MirrorView{p_MirrorRec(k - 1)}.exitDir();
     const float x = std::fmod(out + 3780, 360.0f);
     const float y = std::fmod(in + 3600, 360.0f);
     const int t = m_WhichWayDoIGo(x, y, 0, 359);
@@ -363,10 +365,10 @@ void c_MyApp::p_Lev_Targets() {
     const int last =
         std::min(static_cast<int>(m_Difficulty * m_Vars[pv::LEVEL] + 5), MAX_TARGET_INDEX);
     for (int i = 0; i <= last; ++i) {
-        float* o = p_ObjRec(i);
-        o[obj::KIND] = obj::KIND_TARGET;
-        o[obj::HEAT] = 0;
-        o[obj::LOOK] = std::floor(vx_random_Rnd() * 6.99f);
+        const ObjectView o{p_ObjRec(i)};
+        o.kind() = obj::KIND_TARGET;
+        o.heat() = 0;
+        o.look() = std::floor(vx_random_Rnd() * 6.99f);
         p_Lev_PlaceTarget(o);
     }
 }
@@ -374,11 +376,12 @@ void c_MyApp::p_Lev_Targets() {
 // Draws cells until one is clear all around and outside mirror 1's corner, marks it and puts
 // the target there. A board too crowded to hold another target would draw forever, so after
 // TARGET_MAX_DRAWS cells the target takes the last cell drawn.
-void c_MyApp::p_Lev_PlaceTarget(float* o) {
+void c_MyApp::p_Lev_PlaceTarget(ObjectView o) {
     const float w = vx_Game_jscrw;
     const float h = vx_Game_jscrh;
-    const float x1 = m_Vars[recIndex(1, rec::X)];
-    const float y1 = m_Vars[recIndex(1, rec::Y)];
+    const MirrorView first{p_MirrorRec(1)};
+    const float x1 = first.x();
+    const float y1 = first.y();
     int gx = 0;
     int gy = 0;
     for (int draws = 0; draws < TARGET_MAX_DRAWS; ++draws) {
@@ -388,8 +391,8 @@ void c_MyApp::p_Lev_PlaceTarget(float* o) {
         if (!nearMirror1 && !p_Lev_AreaTaken(gx, gy)) break;
     }
     m_Grid[gridIndex(gx, gy)] = 1;
-    o[obj::X] = CELL * gx;
-    o[obj::Y] = CELL * gy;
+    o.x() = CELL * gx;
+    o.y() = CELL * gy;
 }
 
 // True when any of the 5 x 5 cells centred on (gx, gy) is taken.
@@ -412,9 +415,9 @@ void c_MyApp::p_Lev_PlacePlayer() {
     while (moved) {
         moved = false;
         for (int k = 1; k <= count; ++k) {
-            const float* m = p_MirrorRec(k);
-            if (std::fabs(m_Vars[pv::PLAYER_X] - m[rec::X]) < PLAYER_MIRROR_GAP &&
-                std::fabs((h - PLAYER_BOTTOM) - m[rec::Y]) < PLAYER_MIRROR_GAP) {
+            const MirrorView m{p_MirrorRec(k)};
+            if (std::fabs(m_Vars[pv::PLAYER_X] - m.x()) < PLAYER_MIRROR_GAP &&
+                std::fabs((h - PLAYER_BOTTOM) - m.y()) < PLAYER_MIRROR_GAP) {
                 m_Vars[pv::PLAYER_X] -= PLAYER_STEP_LEFT;
                 moved = true;
             }

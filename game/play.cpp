@@ -49,19 +49,20 @@ constexpr int CELEBRATE_MS = 250;
 constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;
 static_assert(obj::LAST_RECORD < 64, "a beam step keeps the records it meets in 64 bits");
 
-// Fills `index` with the live bugs and targets of `objects`, sorted by x (insertion sort: the
+// Fills app.m_BeamObjects with the live bugs and targets sorted by x (insertion sort: the
 // order among equal x is record order).
-void IndexBeamObjects(BeamObjects& index, const float* objects) {
+void IndexBeamObjects(c_MyApp& app) {
+    BeamObjects& index = app.m_BeamObjects;
     index.count = 0;
     for (int i = 0; i <= obj::LAST_RECORD; ++i) {
-        const float* o = objects + i * obj::STRIDE;
-        if (o[obj::KIND] != obj::KIND_BUG && o[obj::KIND] != obj::KIND_TARGET) continue;
+        const ObjectView o{app.p_ObjRec(i)};
+        if (o.kind() != obj::KIND_BUG && o.kind() != obj::KIND_TARGET) continue;
         int at = index.count++;
-        for (; at > 0 && index.x[at - 1] > o[obj::X]; --at) {
+        for (; at > 0 && index.x[at - 1] > o.x(); --at) {
             index.x[at] = index.x[at - 1];
             index.record[at] = index.record[at - 1];
         }
-        index.x[at] = o[obj::X];
+        index.x[at] = o.x();
         index.record[at] = i;
     }
 }
@@ -105,9 +106,9 @@ void c_MyApp::p_Play_LitBookkeeping() {
     m_Vars[pv::ALL_LIT] = 1;
     const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
-        float* m = p_MirrorRec(k);
-        if (m[rec::LIT] == 0) m_Vars[pv::ALL_LIT] = 0;
-        m[rec::LIT] = 0;
+        const MirrorView m{p_MirrorRec(k)};
+        if (m.lit() == 0) m_Vars[pv::ALL_LIT] = 0;
+        m.lit() = 0;
     }
 }
 
@@ -124,13 +125,13 @@ void c_MyApp::p_Play_Counts() {
 // [SECTION] The beam
 
 BeamCursor c_MyApp::p_BeamSetup() {
-    const float* source = p_MirrorRec(0);
+    const MirrorView source{p_MirrorRec(0)};
     BeamCursor b;
-    b.x = source[rec::X];
-    b.y = source[rec::Y];
+    b.x = source.x();
+    b.y = source.y();
     b.startX = b.x;
     b.startY = b.y;
-    b.dir = source[rec::EXIT_DIR];
+    b.dir = source.exitDir();
     p_BeamAim(b);
     m_LastStruck = 0;
     const int* rgb = m_Vars[pv::ALL_LIT] == 1 ? BEAM_HOT : BEAM_COOL;
@@ -149,7 +150,7 @@ int c_MyApp::p_TraceBeam(BeamCursor& b) {
     p_Alpha(BEAM_ALPHA);
     drawBlend = 1;
     m_BeamSteps = 0;
-    IndexBeamObjects(m_BeamObjects, m_Objects.Data());
+    IndexBeamObjects(*this);
     while (m_BeamSteps < BEAM_MAX_STEPS) {
         b.x += b.stepX;
         b.y -= b.stepY;
@@ -178,16 +179,16 @@ void c_MyApp::p_BeamObjects(BeamCursor& b) {
     for (const float* x = std::lower_bound(begin, end, b.x - OBJECT_WINDOW);
          x != end && *x <= b.x + OBJECT_WINDOW; ++x) {
         const int i = m_BeamObjects.record[x - begin];
-        const float* o = p_ObjRec(i);
-        if (std::fabs(b.x - o[obj::X]) < OBJECT_HIT && std::fabs(b.y - o[obj::Y]) < OBJECT_HIT)
+        const ObjectView o{p_ObjRec(i)};
+        if (std::fabs(b.x - o.x()) < OBJECT_HIT && std::fabs(b.y - o.y()) < OBJECT_HIT)
             met |= uint64_t{1} << i;
     }
     for (int i = 0; met != 0; ++i, met >>= 1) {
         if ((met & 1) == 0) continue;
-        float* o = p_ObjRec(i);
-        if (o[obj::KIND] == obj::KIND_BUG) {
+        const ObjectView o{p_ObjRec(i)};
+        if (o.kind() == obj::KIND_BUG) {
             p_ZapBug(o);
-        } else if (o[obj::KIND] == obj::KIND_TARGET) {
+        } else if (o.kind() == obj::KIND_TARGET) {
             m_BeamSteps = BEAM_STOP;
             if (m_Vars[pv::ALL_LIT] == 1) p_HeatTarget(o);
             p_BeamBand(b, b.x, b.y, b.dir);
@@ -218,9 +219,9 @@ void c_MyApp::p_BeamScreenEdge(BeamCursor& b) {
 void c_MyApp::p_BeamMirrors(BeamCursor& b) {
     const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
-        const float* m = p_MirrorRec(k);
-        if (k == m_LastStruck || std::fabs(b.x - m[rec::X]) >= MIRROR_HIT ||
-            std::fabs(b.y - m[rec::Y]) >= MIRROR_HIT)
+        const MirrorView m{p_MirrorRec(k)};
+        if (k == m_LastStruck || std::fabs(b.x - m.x()) >= MIRROR_HIT ||
+            std::fabs(b.y - m.y()) >= MIRROR_HIT)
             continue;
         p_BeamReflect(b, k);
     }
@@ -228,16 +229,16 @@ void c_MyApp::p_BeamMirrors(BeamCursor& b) {
 
 // The beam meets mirror k: lights its front and reflects, or stops at its back.
 void c_MyApp::p_BeamReflect(BeamCursor& b, int k) {
-    float* m = p_MirrorRec(k);
+    const MirrorView m{p_MirrorRec(k)};
     const float arriving = b.dir;
-    b.x = m[rec::X];
-    b.y = m[rec::Y];
+    b.x = m.x();
+    b.y = m.y();
     const float a = std::fmod(b.dir + 3780, 360.0f);
-    const float mf = std::fmod(m[rec::FACING] + 3780, 360.0f);
+    const float mf = std::fmod(m.facing() + 3780, 360.0f);
     const int t = m_WhichWayDoIGo(a, mf, 0, 359);
     if (t >= -FRONT_LIMIT && t <= FRONT_LIMIT) {
         if (m_BeamSteps < BEAM_STOP) {
-            m[rec::LIT] = 1;
+            m.lit() = 1;
             m_LitCount += 1;
         }
     } else {
@@ -271,7 +272,7 @@ void c_MyApp::p_PlayerAndMirrors() {
     m_Vars[pv::PLAYER_VX] = PLAYER_SPEED * m_AnalogX;
     m_Vars[pv::PLAYER_VY] = PLAYER_SPEED * m_AnalogY;
     p_ResetDraw();
-    m_NearMirror = -1;
+    m_NearMirror = NO_NEAR_MIRROR;
     const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) p_PlayerMeetsMirror(k);
     p_LevelClearCheck();
@@ -282,44 +283,41 @@ void c_MyApp::p_PlayerAndMirrors() {
 
 // Mirror k blocks the player's next move, may be within reach, and is recorded.
 void c_MyApp::p_PlayerMeetsMirror(int k) {
-    const float* m = p_MirrorRec(k);
+    const MirrorView m{p_MirrorRec(k)};
     const float x = m_Vars[pv::PLAYER_X];
     const float y = m_Vars[pv::PLAYER_Y];
     float& vx = m_Vars[pv::PLAYER_VX];
     float& vy = m_Vars[pv::PLAYER_VY];
-    if (std::fabs(m[rec::X] - (x + vx)) < BLOCK_HALF_W && std::fabs(m[rec::Y] - y) < BLOCK_HALF_H)
-        vx = 0;
-    if (std::fabs(m[rec::X] - x) < BLOCK_HALF_W && std::fabs(m[rec::Y] - (y + vy)) < BLOCK_HALF_H)
-        vy = 0;
-    if (std::fabs(m[rec::X] - (x + vx)) < BLOCK_HALF_W &&
-        std::fabs(m[rec::Y] - (y + vy)) < BLOCK_HALF_H) {
+    if (std::fabs(m.x() - (x + vx)) < BLOCK_HALF_W && std::fabs(m.y() - y) < BLOCK_HALF_H) vx = 0;
+    if (std::fabs(m.x() - x) < BLOCK_HALF_W && std::fabs(m.y() - (y + vy)) < BLOCK_HALF_H) vy = 0;
+    if (std::fabs(m.x() - (x + vx)) < BLOCK_HALF_W && std::fabs(m.y() - (y + vy)) < BLOCK_HALF_H) {
         vx = 0;
         vy = 0;
     }
-    const float dx = m[rec::X] - x;
-    const float dy = m[rec::Y] - y;
+    const float dx = m.x() - x;
+    const float dy = m.y() - y;
     if (std::sqrt(dx * dx + dy * dy) < REACH) {
-        m_NearMirror = recIndex(k, 0) - 1;
-        m_Vars[pv::NEAR_MIRROR_X] = m[rec::X];
-        m_Vars[pv::NEAR_MIRROR_Y] = m[rec::Y];
+        m_NearMirror = nearMirrorCode(k);
+        m_Vars[pv::NEAR_MIRROR_X] = m.x();
+        m_Vars[pv::NEAR_MIRROR_Y] = m.y();
     }
     p_SetSize(1);
-    p_SetRot(m[rec::FACING]);
-    p_DrawImg(SLOT_SPRITES, m[rec::X], m[rec::Y], m[rec::LIT]);
+    p_SetRot(m.facing());
+    p_DrawImg(SLOT_SPRITES, m.x(), m.y(), m.lit());
 }
 
 // Fire held near a mirror turns it with the stick (right and up clockwise) and holds the player.
 void c_MyApp::p_TurnMirror() {
     float& wait = m_Vars[pv::TURN_SOUND_WAIT];
     if (wait > 0) wait -= 1;
-    if (m_NearMirror < 0 || !p_PlayKey(ACTION_BUTTON1, 1, 0)) return;
+    if (m_NearMirror == NO_NEAR_MIRROR || !p_PlayKey(ACTION_BUTTON1, 1, 0)) return;
     if (std::fabs(m_AnalogX) + std::fabs(m_AnalogY) > TURN_THRESHOLD && wait < 1) {
         const float rate = vx_random_Rnd() * 0.6f + 0.75f;
         p_PlaySFX(SOUND_MIRROR_TURN, rate, 1, 0);
         wait = TURN_SOUND_GAP;
     }
-    const int k = (m_NearMirror + 1 - pv::RECORD_BASE) / pv::RECORD_STRIDE;
-    p_MirrorRec(k)[rec::FACING] += TURN_RATE * (m_AnalogX - m_AnalogY);
+    const MirrorView m{p_MirrorRec(mirrorOfNearCode(m_NearMirror))};
+    m.facing() += TURN_RATE * (m_AnalogX - m_AnalogY);
     m_Vars[pv::PLAYER_VX] = 0;
     m_Vars[pv::PLAYER_VY] = 0;
 }
@@ -350,7 +348,7 @@ void c_MyApp::p_DrawPlayer() {
     if (a == 0 && b == 0) phase = 0;
     float frame = std::trunc(phase + FRAME_WALK);
     float rotation = 0;
-    if (m_NearMirror >= 0) {
+    if (m_NearMirror != NO_NEAR_MIRROR) {
         const float dx = m_Vars[pv::NEAR_MIRROR_X] - m_Vars[pv::PLAYER_X];
         const float dy = m_Vars[pv::NEAR_MIRROR_Y] - m_Vars[pv::PLAYER_Y];
         rotation = static_cast<float>(std::atan2(-static_cast<double>(dx), dy)) * R2D + 180;

@@ -68,6 +68,16 @@ constexpr int recIndex(int k, int offset) {
     return pv::RECORD_BASE + pv::RECORD_STRIDE * k + offset;
 }
 
+// m_NearMirror holds mirror k as 10k + 100 (the m_Vars index just before its record), or
+// NO_NEAR_MIRROR when no mirror is within the player's reach.
+constexpr int NO_NEAR_MIRROR = -1;
+constexpr int nearMirrorCode(int k) {
+    return recIndex(k, 0) - 1;
+}
+constexpr int mirrorOfNearCode(int code) {
+    return (code + 1 - pv::RECORD_BASE) / pv::RECORD_STRIDE;
+}
+
 // Object records of m_Objects: ten floats each, records 0..lastRecord in use.
 namespace obj {
 constexpr int STRIDE = 10;
@@ -106,6 +116,49 @@ constexpr int KIND_FREE = 0;
 
 constexpr int DEFAULT_COUNT = 250;  // highest slot in use after create and game load
 }  // namespace part
+
+// [SECTION] Record views
+// A view names the fields of one record where it lies. It holds only the record's address: it
+// owns nothing, copies like a pointer and compiles to the same loads and stores as indexing.
+
+// A beam-source or mirror record in m_Vars (offsets in rec).
+struct MirrorView {
+    float* f;
+    float& x() const { return f[rec::X]; }
+    float& y() const { return f[rec::Y]; }
+    float& exitDir() const { return f[rec::EXIT_DIR]; }
+    float& facing() const { return f[rec::FACING]; }
+    float& lit() const { return f[rec::LIT]; }
+};
+
+// An object record in m_Objects (offsets in obj).
+struct ObjectView {
+    float* f;
+    float& kind() const { return f[obj::KIND]; }
+    float& x() const { return f[obj::X]; }
+    float& y() const { return f[obj::Y]; }
+    float& goalX() const { return f[obj::GOAL_X]; }
+    float& goalY() const { return f[obj::GOAL_Y]; }
+    float& heat() const { return f[obj::HEAT]; }
+    float& facing() const { return f[obj::FACING]; }
+    float& animOffset() const { return f[obj::ANIM_OFFSET]; }
+    float& look() const { return f[obj::LOOK]; }
+};
+
+// A particle record in m_Particles (offsets in part).
+struct ParticleView {
+    float* f;
+    float& kind() const { return f[part::KIND]; }
+    float& x() const { return f[part::X]; }
+    float& y() const { return f[part::Y]; }
+    float& vx() const { return f[part::VX]; }
+    float& vy() const { return f[part::VY]; }
+    float& rotation() const { return f[part::ROTATION]; }
+    float& spin() const { return f[part::SPIN]; }
+    float& life() const { return f[part::LIFE]; }
+    float& colour() const { return f[part::COLOUR]; }
+    float& frame() const { return f[part::FRAME]; }
+};
 
 // The beam as it is traced through one update: its point, direction, step and the start of the
 // segment being travelled.
