@@ -370,6 +370,10 @@ public:
     int m_GenCellX = 0;  // 64-pixel cell of the chain's entry point
     int m_GenCellY = 0;
     int m_GenSeed = 0;  // private copy of the sequence state while one mirror is placed
+    // m_Difficulty values.
+    static constexpr int DIFFICULTY_EASY = 1;
+    static constexpr int DIFFICULTY_NORMAL = 2;
+    static constexpr int DIFFICULTY_HARD = 3;
 
     int p_LoadGame();
     int p_Lev_Start();
@@ -405,10 +409,10 @@ private:
 public:
     // [SECTION] Play: beam, mirrors and player
     int m_BeamRGB[3] = {255, 120, 50};  // beam channel values c0, c1, c2 for this update
-    int m_LastStruck = 0;               // mirror number, object record number, or 51 (the player)
+    int m_LastStruck = STRUCK_SOURCE;   // STRUCK_SOURCE, a mirror or object record, STRUCK_PLAYER
     int m_LitCount = 0;                 // mirrors lit in this update
     int m_LitCountBefore = 0;           // mirrors lit in the previous update
-    int m_NearMirror = -1;              // -1, or 10k + 100 for mirror k within the player's reach
+    int m_NearMirror = NO_NEAR_MIRROR;  // or nearMirrorCode(k): mirror k is in reach
     int m_BeamSteps = 0;                // beam steps taken this update; 1000 stops the beam
     // Built from m_Objects at the start of every trace and read only inside that trace.
     BeamObjects m_BeamObjects;
@@ -456,6 +460,7 @@ private:
 
 public:
     // [SECTION] Play: scoring, timer and progression
+    static constexpr int GAME_OVER_OUT_OF_TIME = 2;  // m_GameOverReason when the clock ran out
     void p_LevelClearCheck();
     String p_ClockText();          // the read-out text, "M:SS"
     void p_AddPoints(int points);  // raises m_Score while the run goes on; a finished run keeps it

@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr int FRAME_BUG = 7;      // + animation offset 0..5
-constexpr int FRAME_TARGET = 35;  // + look 0..6
-constexpr int FRAME_HEAT = 42;    // heat overlays 42..48
-constexpr int FRAME_HEAT_LAST = 48;
+constexpr float OBJECT_SCALE = 0.5f;  // bugs and targets are drawn at half size
+constexpr int SPARK_COLOURS = 5;      // sparks take ink 5 or 6 (debris any of 0..9)
 
 constexpr float DEAD_BUG_RISE = 1.5f;  // pixels per update
 constexpr float DEAD_BUG_ALPHA = 0.4f;
@@ -42,6 +40,10 @@ constexpr float SPAWN_CHANCE = 2;  // in 100 updates
 constexpr int SPAWN_RANGE = 64;    // a bug starts 33..64 pixels outside an edge
 constexpr int SPAWN_OUTSIDE = 32;
 
+int RandomSparkColour() {
+    return static_cast<int>(std::floor(1.99f * vx_random_Rnd() + SPARK_COLOURS));
+}
+
 }  // namespace
 
 // [SECTION] Object pass
@@ -68,8 +70,8 @@ void c_MyApp::p_ObjectPass() {
 void c_MyApp::p_DeadBugStep(ObjectView o) {
     o.y() -= DEAD_BUG_RISE;
     p_SetCol(255, 255, 255, DEAD_BUG_ALPHA);
-    p_SetSize(0.5f * o.facing(), 0.5f);
-    p_DrawImg(SLOT_SPRITES, o.x(), o.y(), std::trunc(FRAME_BUG + o.animOffset()));
+    p_SetSize(OBJECT_SCALE * o.facing(), OBJECT_SCALE);
+    p_DrawImg(SLOT_SPRITES, o.x(), o.y(), std::trunc(sprite::BUG + o.animOffset()));
     p_Alpha(1);
     if (o.y() < DEAD_BUG_GONE) o.kind() = obj::KIND_FREE;
 }
@@ -78,24 +80,25 @@ void c_MyApp::p_BugStep(ObjectView o) {
     m_Vars[pv::BUGS_NOW] += 1;
     if (m_Vars[pv::CLEAR_TIMER] > 0) o.y() += CLEAR_FALL;
     if (o.goalX() > GOAL_WALKING) p_BugWalk(o);
-    if (vx_random_Rnd() * 10 < 2) o.animOffset() = static_cast<float>(p_Rand(0, 5));
+    if (vx_random_Rnd() * 10 < 2)
+        o.animOffset() = static_cast<float>(p_Rand(0, sprite::BUG_LAST_OFFSET));
     if (m_Vars[pv::CLEAR_TIMER] < 1) {
         p_BugNudgeMirrors(o);
         p_BugMeetsPlayer(o);
     }
     if (o.goalX() < GOAL_PICKING) p_BugPickGoal(o);
     p_SetCol(255, 255, 255, 1);
-    p_SetSize(0.5f * o.facing(), 0.5f);
-    p_DrawImg(SLOT_SPRITES, o.x(), o.y(), std::trunc(FRAME_BUG + o.animOffset()));
+    p_SetSize(OBJECT_SCALE * o.facing(), OBJECT_SCALE);
+    p_DrawImg(SLOT_SPRITES, o.x(), o.y(), std::trunc(sprite::BUG + o.animOffset()));
 }
 
 // 0.3 to 0.6 pixels per axis towards the goal; a draw is taken only for a move that is made.
 void c_MyApp::p_BugWalk(ObjectView o) {
     if (o.x() > o.goalX() + GOAL_NEAR) {
-        o.facing() = -1;
+        o.facing() = obj::FACING_LEFT;
         o.x() -= 0.3f * (vx_random_Rnd() + 1);
     } else if (o.x() < o.goalX() - GOAL_NEAR) {
-        o.facing() = 1;
+        o.facing() = obj::FACING_RIGHT;
         o.x() += 0.3f * (vx_random_Rnd() + 1);
     }
     if (o.y() > o.goalY() + GOAL_NEAR) {
@@ -145,7 +148,7 @@ void c_MyApp::p_KillBug(ObjectView o, int debris) {
         const float speed = vx_random_Rnd() + 0.5f;
         const float angle = 360 * vx_random_Rnd();
         const int colour = static_cast<int>(std::floor(9.99f * vx_random_Rnd()));
-        p_ThrowParticle(o.x(), o.y(), 1, colour, angle, speed);
+        p_ThrowParticle(o.x(), o.y(), part::KIND_SPRITE, colour, angle, speed);
     }
 }
 
@@ -155,7 +158,7 @@ void c_MyApp::p_ZapBug(ObjectView o) {
 
 void c_MyApp::p_TargetStep(ObjectView o) {
     m_Vars[pv::TARGETS_NOW] += 1;
-    p_SetSize(0.5f);
+    p_SetSize(OBJECT_SCALE);
     p_SetRot(0);
     p_SetCol(255, 255, 255);
     int e = static_cast<int>(o.heat());
@@ -164,9 +167,9 @@ void c_MyApp::p_TargetStep(ObjectView o) {
         e = BURST_HEAT;
     }
     p_SetCol(static_cast<float>(255 - 2 * e), static_cast<float>(255 - e), 255);
-    p_DrawImg(SLOT_SPRITES, o.x(), o.y(), std::trunc(FRAME_TARGET + o.look()));
+    p_DrawImg(SLOT_SPRITES, o.x(), o.y(), std::trunc(sprite::TARGET + o.look()));
     p_DrawImg(SLOT_SPRITES, o.x(), o.y(),
-              static_cast<float>(std::min(FRAME_HEAT_LAST, FRAME_HEAT + e / 10)));
+              static_cast<float>(std::min(sprite::HEAT_LAST, sprite::HEAT + e / 10)));
 }
 
 void c_MyApp::p_BurstTarget(ObjectView o) {
@@ -174,8 +177,8 @@ void c_MyApp::p_BurstTarget(ObjectView o) {
     p_AddPoints(SCORE_TARGET);
     for (int j = 0; j < BURST_SPARKS; ++j) {
         const float speed = 2 * vx_random_Rnd() + 2;
-        const int colour = static_cast<int>(std::floor(1.99f * vx_random_Rnd() + 5));
-        p_ThrowParticle(o.x(), o.y(), 1, colour, BURST_SPARK_ANGLE * j, speed);
+        const int colour = RandomSparkColour();
+        p_ThrowParticle(o.x(), o.y(), part::KIND_SPRITE, colour, BURST_SPARK_ANGLE * j, speed);
     }
     const float rate = 0.6f * vx_random_Rnd() + 0.75f;
     p_PlaySFX(SOUND_TARGET_BURST, rate, 1, 0);
@@ -189,15 +192,15 @@ void c_MyApp::p_HeatTarget(ObjectView o) {
     p_PlaySFX(SOUND_TARGET_HEAT, rate, 1, 0);
     const float speed = 2 * vx_random_Rnd() + 2;
     const float angle = 360 * vx_random_Rnd();
-    const int colour = static_cast<int>(std::floor(1.99f * vx_random_Rnd() + 5));
-    p_ThrowParticle(o.x(), o.y(), 1, colour, angle, speed);
+    const int colour = RandomSparkColour();
+    p_ThrowParticle(o.x(), o.y(), part::KIND_SPRITE, colour, angle, speed);
 }
 
 // [SECTION] Spawning
 
 int c_MyApp::p_BugLimit() const {
-    if (m_Difficulty == 1 && m_Vars[pv::LEVEL] < EASY_FIRST_BUG_LEVEL) return 0;
-    if (m_Difficulty == 3) return BUG_LIMIT_HARD;
+    if (m_Difficulty == DIFFICULTY_EASY && m_Vars[pv::LEVEL] < EASY_FIRST_BUG_LEVEL) return 0;
+    if (m_Difficulty == DIFFICULTY_HARD) return BUG_LIMIT_HARD;
     return BUG_LIMIT;
 }
 
@@ -206,7 +209,7 @@ void c_MyApp::p_SpawnBug(int freeRecord) {
     if (vx_random_Rnd() * 100 >= SPAWN_CHANCE) return;
     const ObjectView o{p_ObjRec(freeRecord)};
     o.kind() = obj::KIND_BUG;
-    o.facing() = 1;
+    o.facing() = obj::FACING_RIGHT;
     const int w = static_cast<int>(vx_Game_jscrw);
     const int h = static_cast<int>(vx_Game_jscrh);
     int x = 0;

@@ -37,6 +37,9 @@ constexpr float PLAYER_BOTTOM = 32;       // the player starts this far above th
 constexpr float PLAYER_MIRROR_GAP = 32;
 constexpr float PLAYER_STEP_LEFT = 8;
 
+constexpr float FIRST_BEEP = 300;    // a level's countdown beeps start with 5 seconds left
+constexpr int RESEED_ON_LEVEL = -1;  // p_ResetStars reseeds from the clock whatever it is given
+
 // Clock per difficulty, in updates.
 constexpr float TIME_EASY = 9000;
 constexpr float TIME_NORMAL = 7200;
@@ -129,9 +132,9 @@ int c_MyApp::p_LoadGame() {
 int c_MyApp::p_Lev_Start() {
     p_FitNewLevel();
     m_LevelTitle = p_GetTit();
-    m_Vars[pv::NEXT_BEEP] = 300;
+    m_Vars[pv::NEXT_BEEP] = FIRST_BEEP;
     p_Lev_Look();
-    p_ResetStars(-1);
+    p_ResetStars(RESEED_ON_LEVEL);
     m_Vars[pv::LEVEL] += 1;
     const float e = m_Vars[pv::LEVEL] + 3;
     float spread = -3.01f;
@@ -355,8 +358,8 @@ int c_MyApp::p_Lev_Final() {
 float c_MyApp::p_SolvedFacing(int k) {
     const float out = MirrorView{p_MirrorRec(k)}.exitDir();
     const float in = MirrorView{p_MirrorRec(k - 1)}.exitDir();
-    const float x = std::fmod(out + 3780, 360.0f);
-    const float y = std::fmod(in + 3600, 360.0f);
+    const float x = oppositeDegrees(out);
+    const float y = wrapDegrees(in);
     const int t = m_WhichWayDoIGo(x, y, 0, 359);
     return std::floor(x + t / 2.0f);  // half a degree of an odd turn is floored away
 }
@@ -442,14 +445,15 @@ int c_MyApp::m_WhichWayDoIGo(float from, float to, int low, int high) {
 }
 
 String c_MyApp::p_GetTit() {
-    const int index = static_cast<int>(std::fmod(3 * m_Vars[pv::LEVEL] + 7 * m_Difficulty, 40.0f));
+    const int index = static_cast<int>(
+        std::fmod(3 * m_Vars[pv::LEVEL] + 7 * m_Difficulty, static_cast<float>(TITLE_COUNT)));
     if (index < 0 || index >= TITLE_COUNT) return String(TITLES[TITLE_COUNT - 1]);
     return String(TITLES[index]);
 }
 
 float c_MyApp::p_LevelTime() const {
-    if (m_Difficulty == 1) return TIME_EASY;
-    if (m_Difficulty == 3) return TIME_HARD;
+    if (m_Difficulty == DIFFICULTY_EASY) return TIME_EASY;
+    if (m_Difficulty == DIFFICULTY_HARD) return TIME_HARD;
     return TIME_NORMAL;
 }
 

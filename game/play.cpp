@@ -14,12 +14,13 @@ namespace {
 constexpr float BEAM_STEP = 6;   // pixels per step
 constexpr int BEAM_STOP = 1000;  // m_BeamSteps value that ends the trace
 constexpr int BEAM_MAX_STEPS = 1001;
-constexpr int PLAYER_STRUCK = 51;       // m_LastStruck when the player blocked the beam
 constexpr float BEAM_OFF_SCREEN = 128;  // the beam ends this far beyond an edge
 constexpr float OBJECT_HIT = 8;         // objects and the player meet the beam within this
 constexpr float MIRROR_HIT = 16;        // mirrors meet the beam within this
 constexpr float FRONT_LIMIT = 90;       // turns within this strike a mirror's front
 constexpr int PULSE_EVERY = 10;
+constexpr float PULSE_DOT_SIZE = 7;  // a pulse dot is 7 x 7, its corner 3 up and left of the beam
+constexpr float PULSE_DOT_HALF = 3;
 constexpr float BAND_SPACING = 0.75f;
 constexpr float BEAM_ALPHA = 0.75f;
 constexpr int BEAM_COOL[3] = {255, 120, 50};
@@ -40,9 +41,6 @@ constexpr float TURN_THRESHOLD = 0.3f;
 constexpr float TURN_SOUND_GAP = 3;  // updates between turning sounds
 constexpr float WALK_DEAD_ZONE = 0.25f;
 constexpr float WALK_RATE = 0.15f;
-constexpr int FRAME_WALK = 14;
-constexpr int FRAME_TURN_EXTRA = 7;  // walk frame + 7: turning a mirror
-constexpr int FRAME_CELEBRATE = 28;
 constexpr int CELEBRATE_MS = 250;
 
 // Each beam step searches the sorted objects this far either side of its x (one unit of slack).
@@ -133,7 +131,7 @@ BeamCursor c_MyApp::p_BeamSetup() {
     b.startY = b.y;
     b.dir = source.exitDir();
     p_BeamAim(b);
-    m_LastStruck = 0;
+    m_LastStruck = STRUCK_SOURCE;
     const int* rgb = m_Vars[pv::ALL_LIT] == 1 ? BEAM_HOT : BEAM_COOL;
     for (int c = 0; c < 3; ++c) m_BeamRGB[c] = rgb[c];
     return b;
@@ -168,7 +166,7 @@ int c_MyApp::p_TraceBeam(BeamCursor& b) {
 void c_MyApp::p_BeamPulse(const BeamCursor& b) {
     if (m_Vars[pv::ALL_LIT] != 1 || m_Vars[pv::PULSE_PHASE] != m_BeamSteps % PULSE_EVERY) return;
     p_SetCol(100, 255, 100, BEAM_ALPHA);
-    p_Rect(b.x - 3, b.y - 3, 7, 7);
+    p_Rect(b.x - PULSE_DOT_HALF, b.y - PULSE_DOT_HALF, PULSE_DOT_SIZE, PULSE_DOT_SIZE);
 }
 
 // The records within reach of this step are found first, then met in record order.
@@ -204,7 +202,7 @@ void c_MyApp::p_BeamPlayer(BeamCursor& b) {
         return;
     m_BeamSteps = BEAM_STOP;
     p_BeamBand(b, b.x, b.y, b.dir);
-    m_LastStruck = PLAYER_STRUCK;
+    m_LastStruck = STRUCK_PLAYER;
     b.dir = 0;
 }
 
@@ -233,8 +231,8 @@ void c_MyApp::p_BeamReflect(BeamCursor& b, int k) {
     const float arriving = b.dir;
     b.x = m.x();
     b.y = m.y();
-    const float a = std::fmod(b.dir + 3780, 360.0f);
-    const float mf = std::fmod(m.facing() + 3780, 360.0f);
+    const float a = oppositeDegrees(b.dir);
+    const float mf = oppositeDegrees(m.facing());
     const int t = m_WhichWayDoIGo(a, mf, 0, 359);
     if (t >= -FRONT_LIMIT && t <= FRONT_LIMIT) {
         if (m_BeamSteps < BEAM_STOP) {
@@ -303,7 +301,7 @@ void c_MyApp::p_PlayerMeetsMirror(int k) {
     }
     p_SetSize(1);
     p_SetRot(m.facing());
-    p_DrawImg(SLOT_SPRITES, m.x(), m.y(), m.lit());
+    p_DrawImg(SLOT_SPRITES, m.x(), m.y(), sprite::MIRROR + m.lit());
 }
 
 // Fire held near a mirror turns it with the stick (right and up clockwise) and holds the player.
@@ -346,16 +344,17 @@ void c_MyApp::p_DrawPlayer() {
     phase = std::fmod(WALK_RATE * (a + b) + phase, 4.0f);
     if (phase < 0) phase += 4;
     if (a == 0 && b == 0) phase = 0;
-    float frame = std::trunc(phase + FRAME_WALK);
+    float frame = std::trunc(phase + sprite::PLAYER_WALK);
     float rotation = 0;
     if (m_NearMirror != NO_NEAR_MIRROR) {
         const float dx = m_Vars[pv::NEAR_MIRROR_X] - m_Vars[pv::PLAYER_X];
         const float dy = m_Vars[pv::NEAR_MIRROR_Y] - m_Vars[pv::PLAYER_Y];
         rotation = static_cast<float>(std::atan2(-static_cast<double>(dx), dy)) * R2D + 180;
-        if (p_PlayKey(ACTION_BUTTON1, 1, 0)) frame += FRAME_TURN_EXTRA;
+        if (p_PlayKey(ACTION_BUTTON1, 1, 0)) frame += sprite::PLAYER_TURN - sprite::PLAYER_WALK;
     }
     if (m_Vars[pv::CLEAR_TIMER] > 0) {
-        frame = static_cast<float>(FRAME_CELEBRATE + (vx_app_Millisecs() / CELEBRATE_MS) % 4);
+        frame =
+            static_cast<float>(sprite::PLAYER_CELEBRATE + (vx_app_Millisecs() / CELEBRATE_MS) % 4);
         rotation = 0;
     }
     p_SetRot(rotation);

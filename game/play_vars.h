@@ -63,6 +63,14 @@ constexpr int FACING = 5;  // mirror facing, turned by the player; the source re
 constexpr int LIT = 6;     // 1 when the beam struck the front in the previous update
 }  // namespace rec
 
+// Directions brought onto 0..360 degrees, as is or turned round; for directions above -3600.
+inline float wrapDegrees(float dir) {
+    return std::fmod(dir + 3600, 360.0f);
+}
+inline float oppositeDegrees(float dir) {
+    return std::fmod(dir + 3780, 360.0f);
+}
+
 // The m_Vars index of field `offset` of record k.
 constexpr int recIndex(int k, int offset) {
     return pv::RECORD_BASE + pv::RECORD_STRIDE * k + offset;
@@ -77,6 +85,9 @@ constexpr int nearMirrorCode(int k) {
 constexpr int mirrorOfNearCode(int code) {
     return (code + 1 - pv::RECORD_BASE) / pv::RECORD_STRIDE;
 }
+static_assert(mirrorOfNearCode(nearMirrorCode(1)) == 1 &&
+                  mirrorOfNearCode(nearMirrorCode(pv::MAX_MIRRORS)) == pv::MAX_MIRRORS,
+              "the near-mirror code gives back its mirror");
 
 // Object records of m_Objects: ten floats each, records 0..lastRecord in use.
 namespace obj {
@@ -88,7 +99,7 @@ constexpr int Y = 2;
 constexpr int GOAL_X = 3;  // bug walk goal; a goal x of 30 or less means none
 constexpr int GOAL_Y = 4;
 constexpr int HEAT = 5;         // target: heat from 0 upwards
-constexpr int FACING = 5;       // bug and dead bug: -1 left, 1 right
+constexpr int FACING = 5;       // bug and dead bug: FACING_LEFT or FACING_RIGHT
 constexpr int ANIM_OFFSET = 6;  // bug: animation offset 0..5
 constexpr int LOOK = 8;         // target: look 0..6
 
@@ -96,12 +107,21 @@ constexpr int KIND_FREE = 0;
 constexpr int KIND_TARGET = 1;
 constexpr int KIND_BUG = 2;
 constexpr int KIND_DEAD_BUG = 5;
+
+constexpr float FACING_LEFT = -1;  // also the bug sprite's x scale sign
+constexpr float FACING_RIGHT = 1;
 }  // namespace obj
+
+// m_LastStruck: what the beam met last in this update. A mirror number or an object record
+// number, or one of these two.
+constexpr int STRUCK_SOURCE = 0;   // nothing yet: the beam has just left the source
+constexpr int STRUCK_PLAYER = 51;  // the player blocked the beam (one past the last record)
+static_assert(STRUCK_PLAYER == obj::LAST_RECORD + 1, "the player's mark is no object record");
 
 // Particle records of m_Particles: ten floats each.
 namespace part {
 constexpr int STRIDE = 10;
-constexpr int KIND = 0;  // KIND_FREE, or a kind thrown by p_ThrowParticle (1 sprite particle)
+constexpr int KIND = 0;  // KIND_FREE, or the kind p_ThrowParticle was given
 constexpr int X = 1;
 constexpr int Y = 2;
 constexpr int VX = 3;  // units per update
@@ -113,6 +133,7 @@ constexpr int COLOUR = 8;    // p_Ink palette number
 constexpr int FRAME = 9;     // frame of the particle sheet, 0..255
 
 constexpr int KIND_FREE = 0;
+constexpr int KIND_SPRITE = 1;  // a frame of the particle sheet
 
 constexpr int DEFAULT_COUNT = 250;  // highest slot in use after create and game load
 }  // namespace part
@@ -159,6 +180,19 @@ struct ParticleView {
     float& colour() const { return f[part::COLOUR]; }
     float& frame() const { return f[part::FRAME]; }
 };
+
+// Frames of the play sprite sheet (bank slot SLOT_SPRITES).
+namespace sprite {
+constexpr int MIRROR = 0;  // + the lit flag: 0 unlit, 1 lit
+constexpr int BUG = 7;     // + animation offset 0..BUG_LAST_OFFSET
+constexpr int BUG_LAST_OFFSET = 5;
+constexpr int PLAYER_WALK = 14;       // + walk phase 0..3
+constexpr int PLAYER_TURN = 21;       // + walk phase: turning a mirror
+constexpr int PLAYER_CELEBRATE = 28;  // + 0..3
+constexpr int TARGET = 35;            // + look 0..6
+constexpr int HEAT = 42;              // heat overlays, weakest to strongest
+constexpr int HEAT_LAST = 48;
+}  // namespace sprite
 
 // The beam as it is traced through one update: its point, direction, step and the start of the
 // segment being travelled.
