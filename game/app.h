@@ -358,10 +358,6 @@ public:
     int p_SeedRnd(int seed);
     int p_Rand(int low, int high);
 
-private:
-    void p_StepParticle(ParticleView p, float scale);
-
-public:
     // [SECTION] Level generation
     String m_LevelTitle;  // title shown in the level caption
     float m_GenX = 0;     // the generator's cursor between p_Lev_Mirrors calls
@@ -384,29 +380,10 @@ public:
     int p_Caption();
     int p_ResetGridB();
     float p_SolvedFacing(int k);  // the facing that passes the solved beam on at mirror k
-    float p_LevelTime() const;    // a level's clock by difficulty, in updates
     float* p_MirrorRec(int k) { return &m_Vars[recIndex(k, 0)]; }  // k = 0 the source
     float* p_ObjRec(int i) { return &m_Objects[i * obj::STRIDE]; }
     float* p_PartRec(int i) { return &m_Particles[i * part::STRIDE]; }
 
-private:
-    void p_Lev_Look();
-    void p_Lev_Source(int side);
-    void p_Lev_CursorToSource();
-    float p_GenRnd();
-    float p_Lev_LegLength(int n);
-    bool p_Lev_Acceptable(int n, float px, float py, float length);
-    bool p_Lev_NearMirror(int n, float x, float y, float gap);
-    bool p_Lev_CellsTaken(float x, float y);
-    void p_Lev_MarkLeg(float length);
-    void p_Lev_StoreMirror(int n, float px, float py);
-    void p_Lev_Targets();
-    void p_Lev_PlaceTarget(ObjectView o);
-    bool p_Lev_AreaTaken(int gx, int gy);
-    void p_Lev_PlacePlayer();
-    void p_DrawCaption(float offset);
-
-public:
     // [SECTION] Play: beam, mirrors and player
     int m_BeamRGB[3] = {255, 120, 50};  // beam channel values c0, c1, c2 for this update
     int m_LastStruck = STRUCK_SOURCE;   // STRUCK_SOURCE, a mirror or object record, STRUCK_PLAYER
@@ -421,58 +398,19 @@ public:
     BeamCursor p_BeamSetup();        // the beam at its source; sets m_LastStruck and m_BeamRGB
     int p_TraceBeam(BeamCursor& b);  // traces, lights and records the beam for this update
 
-private:
-    void p_Play_Backdrop();
-    void p_Play_LitBookkeeping();
-    void p_Play_Counts();
-    void p_BeamAim(BeamCursor& b);
-    void p_BeamPulse(const BeamCursor& b);
-    void p_BeamObjects(BeamCursor& b);
-    void p_BeamPlayer(BeamCursor& b);
-    void p_BeamScreenEdge(BeamCursor& b);
-    void p_BeamMirrors(BeamCursor& b);
-    void p_BeamReflect(BeamCursor& b, int k);
-    void p_BeamBand(const BeamCursor& b, float endX, float endY, float dir);
-    void p_PlayerAndMirrors();
-    void p_PlayerMeetsMirror(int k);
-    void p_TurnMirror();
-    void p_MovePlayer();
-    void p_DrawPlayer();
-
-public:
     // [SECTION] Play: bugs and targets
     void p_ObjectPass();  // updates and records targets, bugs and dead bugs, then may spawn a bug
     int p_BugLimit() const;
+    void p_ZapBug(ObjectView o);      // the beam meets a bug
+    void p_HeatTarget(ObjectView o);  // the hot beam meets a target
 
-private:
-    void p_DeadBugStep(ObjectView o);
-    void p_BugStep(ObjectView o);
-    void p_BugWalk(ObjectView o);
-    void p_BugNudgeMirrors(ObjectView o);
-    void p_BugMeetsPlayer(ObjectView o);
-    void p_BugPickGoal(ObjectView o);
-    void p_KillBug(ObjectView o, int debris);
-    void p_ZapBug(ObjectView o);
-    void p_TargetStep(ObjectView o);
-    void p_BurstTarget(ObjectView o);
-    void p_HeatTarget(ObjectView o);
-    void p_SpawnBug(int freeRecord);
-
-public:
     // [SECTION] Play: scoring, timer and progression
     static constexpr int GAME_OVER_OUT_OF_TIME = 2;  // m_GameOverReason when the clock ran out
     void p_LevelClearCheck();
+    void p_Play_EndOfUpdate();     // the clock and its cues, the score, the lit sounds, the skip
     String p_ClockText();          // the read-out text, "M:SS"
     void p_AddPoints(int points);  // raises m_Score while the run goes on; a finished run keeps it
 
-private:
-    void p_StopPlayMusic();
-    void p_Play_EndOfUpdate();
-    void p_ClockReadout();
-    void p_ClockCues();
-    void p_LitSounds();
-
-public:
     // [SECTION] Title menu and credits
     float m_WheelAngle = 0;    // degrees the wheel is drawn at, eases toward m_WheelTarget
     float m_GearAngle = 0;     // options gear turn, degrees 0..360

@@ -46,54 +46,36 @@ int RandomSparkColour() {
 
 }  // namespace
 
-// [SECTION] Object pass
+// [SECTION] Bugs
 
-void c_MyApp::p_ObjectPass() {
-    int freeRecord = -1;
-    for (int i = 0; i <= obj::LAST_RECORD; ++i) {
-        const ObjectView o{p_ObjRec(i)};
-        const int kind = static_cast<int>(o.kind());
-        if (kind == obj::KIND_FREE) {
-            freeRecord = i;
-        } else if (kind == obj::KIND_DEAD_BUG) {
-            p_DeadBugStep(o);
-        } else if (kind == obj::KIND_BUG) {
-            p_BugStep(o);
-        } else if (kind == obj::KIND_TARGET) {
-            p_TargetStep(o);
-        }
+namespace {
+
+// Squashed by the player or zapped by the beam: a dead bug, a sound, a point and debris.
+void KillBug(c_MyApp& app, ObjectView o, int debris) {
+    o.kind() = obj::KIND_DEAD_BUG;
+    const float rate = 0.59999996f * vx_random_Rnd() + 0.7f;
+    app.p_PlaySFX(c_MyApp::SOUND_BUG, rate, 1, 0);
+    app.p_AddPoints(SCORE_BUG);
+    for (int i = 0; i < debris; ++i) {
+        const float speed = vx_random_Rnd() + 0.5f;
+        const float angle = 360 * vx_random_Rnd();
+        const int colour = static_cast<int>(std::floor(9.99f * vx_random_Rnd()));
+        app.p_ThrowParticle(o.x(), o.y(), part::KIND_SPRITE, colour, angle, speed);
     }
-    p_SpawnBug(freeRecord);
 }
 
 // A dead bug floats up as a faint ghost and releases its record once it has left the screen.
-void c_MyApp::p_DeadBugStep(ObjectView o) {
+void DeadBugStep(c_MyApp& app, ObjectView o) {
     o.y() -= DEAD_BUG_RISE;
-    p_SetCol(255, 255, 255, DEAD_BUG_ALPHA);
-    p_SetSize(OBJECT_SCALE * o.facing(), OBJECT_SCALE);
-    p_DrawImg(SLOT_SPRITES, o.x(), o.y(), std::trunc(sprite::BUG + o.animOffset()));
-    p_Alpha(1);
+    app.p_SetCol(255, 255, 255, DEAD_BUG_ALPHA);
+    app.p_SetSize(OBJECT_SCALE * o.facing(), OBJECT_SCALE);
+    app.p_DrawImg(c_MyApp::SLOT_SPRITES, o.x(), o.y(), std::trunc(sprite::BUG + o.animOffset()));
+    app.p_Alpha(1);
     if (o.y() < DEAD_BUG_GONE) o.kind() = obj::KIND_FREE;
 }
 
-void c_MyApp::p_BugStep(ObjectView o) {
-    m_Vars[pv::BUGS_NOW] += 1;
-    if (m_Vars[pv::CLEAR_TIMER] > 0) o.y() += CLEAR_FALL;
-    if (o.goalX() > GOAL_WALKING) p_BugWalk(o);
-    if (vx_random_Rnd() * 10 < 2)
-        o.animOffset() = static_cast<float>(p_Rand(0, sprite::BUG_LAST_OFFSET));
-    if (m_Vars[pv::CLEAR_TIMER] < 1) {
-        p_BugNudgeMirrors(o);
-        p_BugMeetsPlayer(o);
-    }
-    if (o.goalX() < GOAL_PICKING) p_BugPickGoal(o);
-    p_SetCol(255, 255, 255, 1);
-    p_SetSize(OBJECT_SCALE * o.facing(), OBJECT_SCALE);
-    p_DrawImg(SLOT_SPRITES, o.x(), o.y(), std::trunc(sprite::BUG + o.animOffset()));
-}
-
 // 0.3 to 0.6 pixels per axis towards the goal; a draw is taken only for a move that is made.
-void c_MyApp::p_BugWalk(ObjectView o) {
+void BugWalk(ObjectView o) {
     if (o.x() > o.goalX() + GOAL_NEAR) {
         o.facing() = obj::FACING_LEFT;
         o.x() -= 0.3f * (vx_random_Rnd() + 1);
@@ -110,79 +92,90 @@ void c_MyApp::p_BugWalk(ObjectView o) {
         o.goalX() = GOAL_NONE;
 }
 
-void c_MyApp::p_BugNudgeMirrors(ObjectView o) {
-    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
+void BugNudgeMirrors(c_MyApp& app, ObjectView o) {
+    const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
-        const MirrorView m{p_MirrorRec(k)};
+        const MirrorView m{app.p_MirrorRec(k)};
         const float dx = m.x() - o.x();
         const float dy = m.y() - o.y();
         if (dx * dx + dy * dy < NUDGE_RANGE_SQ) m.facing() += 12 * vx_random_Rnd() - 6;
     }
 }
 
-void c_MyApp::p_BugMeetsPlayer(ObjectView o) {
-    const float dx = o.x() - m_Vars[pv::PLAYER_X];
-    const float dy = o.y() - m_Vars[pv::PLAYER_Y];
-    if (dx * dx + dy * dy < SQUASH_RANGE_SQ) p_KillBug(o, SQUASH_DEBRIS);
+void BugMeetsPlayer(c_MyApp& app, ObjectView o) {
+    const float dx = o.x() - app.m_Vars[pv::PLAYER_X];
+    const float dy = o.y() - app.m_Vars[pv::PLAYER_Y];
+    if (dx * dx + dy * dy < SQUASH_RANGE_SQ) KillBug(app, o, SQUASH_DEBRIS);
 }
 
 // About once a second a new goal: a random point, or seven times in ten a mirror's centre.
-void c_MyApp::p_BugPickGoal(ObjectView o) {
+void BugPickGoal(c_MyApp& app, ObjectView o) {
     if (vx_random_Rnd() * 60 >= 1) return;
     o.goalX() = vx_random_Rnd() * (vx_Game_jscrw - 128) + 64;
     o.goalY() = vx_random_Rnd() * (vx_Game_jscrh - 128) + 64;
     if (vx_random_Rnd() * 10 < 7) {
-        const MirrorView m{p_MirrorRec(p_Rand(1, static_cast<int>(m_Vars[pv::MIRROR_COUNT])))};
+        const MirrorView m{
+            app.p_MirrorRec(app.p_Rand(1, static_cast<int>(app.m_Vars[pv::MIRROR_COUNT])))};
         o.goalX() = m.x();
         o.goalY() = m.y();
     }
 }
 
-// Squashed by the player or zapped by the beam: a dead bug, a sound, a point and debris.
-void c_MyApp::p_KillBug(ObjectView o, int debris) {
-    o.kind() = obj::KIND_DEAD_BUG;
-    const float rate = 0.59999996f * vx_random_Rnd() + 0.7f;
-    p_PlaySFX(SOUND_BUG, rate, 1, 0);
-    p_AddPoints(SCORE_BUG);
-    for (int i = 0; i < debris; ++i) {
-        const float speed = vx_random_Rnd() + 0.5f;
-        const float angle = 360 * vx_random_Rnd();
-        const int colour = static_cast<int>(std::floor(9.99f * vx_random_Rnd()));
-        p_ThrowParticle(o.x(), o.y(), part::KIND_SPRITE, colour, angle, speed);
+void BugStep(c_MyApp& app, ObjectView o) {
+    app.m_Vars[pv::BUGS_NOW] += 1;
+    if (app.m_Vars[pv::CLEAR_TIMER] > 0) o.y() += CLEAR_FALL;
+    if (o.goalX() > GOAL_WALKING) BugWalk(o);
+    if (vx_random_Rnd() * 10 < 2)
+        o.animOffset() = static_cast<float>(app.p_Rand(0, sprite::BUG_LAST_OFFSET));
+    if (app.m_Vars[pv::CLEAR_TIMER] < 1) {
+        BugNudgeMirrors(app, o);
+        BugMeetsPlayer(app, o);
     }
+    if (o.goalX() < GOAL_PICKING) BugPickGoal(app, o);
+    app.p_SetCol(255, 255, 255, 1);
+    app.p_SetSize(OBJECT_SCALE * o.facing(), OBJECT_SCALE);
+    app.p_DrawImg(c_MyApp::SLOT_SPRITES, o.x(), o.y(), std::trunc(sprite::BUG + o.animOffset()));
 }
+
+}  // namespace
 
 void c_MyApp::p_ZapBug(ObjectView o) {
-    p_KillBug(o, ZAP_DEBRIS);
+    KillBug(*this, o, ZAP_DEBRIS);
 }
 
-void c_MyApp::p_TargetStep(ObjectView o) {
-    m_Vars[pv::TARGETS_NOW] += 1;
-    p_SetSize(OBJECT_SCALE);
-    p_SetRot(0);
-    p_SetCol(255, 255, 255);
-    int e = static_cast<int>(o.heat());
-    if (e > BURST_HEAT) {
-        p_BurstTarget(o);
-        e = BURST_HEAT;
-    }
-    p_SetCol(static_cast<float>(255 - 2 * e), static_cast<float>(255 - e), 255);
-    p_DrawImg(SLOT_SPRITES, o.x(), o.y(), std::trunc(sprite::TARGET + o.look()));
-    p_DrawImg(SLOT_SPRITES, o.x(), o.y(),
-              static_cast<float>(std::min(sprite::HEAT_LAST, sprite::HEAT + e / 10)));
-}
+// [SECTION] Targets
 
-void c_MyApp::p_BurstTarget(ObjectView o) {
+namespace {
+
+void BurstTarget(c_MyApp& app, ObjectView o) {
     o.kind() = obj::KIND_FREE;
-    p_AddPoints(SCORE_TARGET);
+    app.p_AddPoints(SCORE_TARGET);
     for (int j = 0; j < BURST_SPARKS; ++j) {
         const float speed = 2 * vx_random_Rnd() + 2;
         const int colour = RandomSparkColour();
-        p_ThrowParticle(o.x(), o.y(), part::KIND_SPRITE, colour, BURST_SPARK_ANGLE * j, speed);
+        app.p_ThrowParticle(o.x(), o.y(), part::KIND_SPRITE, colour, BURST_SPARK_ANGLE * j, speed);
     }
     const float rate = 0.6f * vx_random_Rnd() + 0.75f;
-    p_PlaySFX(SOUND_TARGET_BURST, rate, 1, 0);
+    app.p_PlaySFX(c_MyApp::SOUND_TARGET_BURST, rate, 1, 0);
 }
+
+void TargetStep(c_MyApp& app, ObjectView o) {
+    app.m_Vars[pv::TARGETS_NOW] += 1;
+    app.p_SetSize(OBJECT_SCALE);
+    app.p_SetRot(0);
+    app.p_SetCol(255, 255, 255);
+    int e = static_cast<int>(o.heat());
+    if (e > BURST_HEAT) {
+        BurstTarget(app, o);
+        e = BURST_HEAT;
+    }
+    app.p_SetCol(static_cast<float>(255 - 2 * e), static_cast<float>(255 - e), 255);
+    app.p_DrawImg(c_MyApp::SLOT_SPRITES, o.x(), o.y(), std::trunc(sprite::TARGET + o.look()));
+    app.p_DrawImg(c_MyApp::SLOT_SPRITES, o.x(), o.y(),
+                  static_cast<float>(std::min(sprite::HEAT_LAST, sprite::HEAT + e / 10)));
+}
+
+}  // namespace
 
 // The hot beam heats a target by 2 to 4.5 and sometimes sizzles and throws a spark.
 void c_MyApp::p_HeatTarget(ObjectView o) {
@@ -204,10 +197,12 @@ int c_MyApp::p_BugLimit() const {
     return BUG_LIMIT;
 }
 
-void c_MyApp::p_SpawnBug(int freeRecord) {
-    if (freeRecord < 0 || m_Vars[pv::BUGS_LAST] >= p_BugLimit()) return;
+namespace {
+
+void SpawnBug(c_MyApp& app, int freeRecord) {
+    if (freeRecord < 0 || app.m_Vars[pv::BUGS_LAST] >= app.p_BugLimit()) return;
     if (vx_random_Rnd() * 100 >= SPAWN_CHANCE) return;
-    const ObjectView o{p_ObjRec(freeRecord)};
+    const ObjectView o{app.p_ObjRec(freeRecord)};
     o.kind() = obj::KIND_BUG;
     o.facing() = obj::FACING_RIGHT;
     const int w = static_cast<int>(vx_Game_jscrw);
@@ -215,10 +210,32 @@ void c_MyApp::p_SpawnBug(int freeRecord) {
     int x = 0;
     int y = 0;
     do {
-        x = p_Rand(-SPAWN_RANGE, w + SPAWN_RANGE);
-        y = p_Rand(-SPAWN_RANGE, h + SPAWN_RANGE);
+        x = app.p_Rand(-SPAWN_RANGE, w + SPAWN_RANGE);
+        y = app.p_Rand(-SPAWN_RANGE, h + SPAWN_RANGE);
     } while (!(x < -SPAWN_OUTSIDE || x > w + SPAWN_OUTSIDE || y < -SPAWN_OUTSIDE ||
                y > h + SPAWN_OUTSIDE));
     o.x() = static_cast<float>(x);
     o.y() = static_cast<float>(y);
+}
+
+}  // namespace
+
+// [SECTION] Object pass
+
+void c_MyApp::p_ObjectPass() {
+    int freeRecord = -1;
+    for (int i = 0; i <= obj::LAST_RECORD; ++i) {
+        const ObjectView o{p_ObjRec(i)};
+        const int kind = static_cast<int>(o.kind());
+        if (kind == obj::KIND_FREE) {
+            freeRecord = i;
+        } else if (kind == obj::KIND_DEAD_BUG) {
+            DeadBugStep(*this, o);
+        } else if (kind == obj::KIND_BUG) {
+            BugStep(*this, o);
+        } else if (kind == obj::KIND_TARGET) {
+            TargetStep(*this, o);
+        }
+    }
+    SpawnBug(*this, freeRecord);
 }

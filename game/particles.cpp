@@ -18,6 +18,24 @@ constexpr int CLOCK_SEED_MARKER = -37171650;  // p_SeedRnd: seed from the clock 
 
 // [SECTION] Particles
 
+namespace {
+
+// Moves, records and ages one live particle.
+void StepParticle(c_MyApp& app, ParticleView p, float scale) {
+    p.x() += p.vx();
+    p.y() += p.vy();
+    p.rotation() += p.spin();
+    app.p_SetRot(p.rotation());
+    app.p_Alpha(std::min(p.life(), 1.0f));
+    app.p_SetSize(scale, scale);
+    app.p_Ink(static_cast<int>(p.colour()), 1);
+    app.p_DrawImg(c_MyApp::SLOT_PARTICLES, p.x(), p.y(), p.frame());
+    p.life() -= LIFE_STEP;
+    if (p.life() < 0) p.kind() = part::KIND_FREE;
+}
+
+}  // namespace
+
 int c_MyApp::p_ThrowParticle(float x, float y, int kind, int colour, float angle, float speed) {
     int slot = m_ParticleCount;
     while (slot >= 0 && p_PartRec(slot)[part::KIND] != part::KIND_FREE) --slot;
@@ -40,24 +58,10 @@ int c_MyApp::p_DoParticles(float scale) {
     p_ResetDraw();
     for (int i = 0; i <= m_ParticleCount; ++i) {
         const ParticleView p{p_PartRec(i)};
-        if (p.kind() > 0) p_StepParticle(p, scale);
+        if (p.kind() > 0) StepParticle(*this, p, scale);
     }
     p_ResetDraw();
     return 0;
-}
-
-// Moves, records and ages one live particle.
-void c_MyApp::p_StepParticle(ParticleView p, float scale) {
-    p.x() += p.vx();
-    p.y() += p.vy();
-    p.rotation() += p.spin();
-    p_SetRot(p.rotation());
-    p_Alpha(std::min(p.life(), 1.0f));
-    p_SetSize(scale, scale);
-    p_Ink(static_cast<int>(p.colour()), 1);
-    p_DrawImg(SLOT_PARTICLES, p.x(), p.y(), p.frame());
-    p.life() -= LIFE_STEP;
-    if (p.life() < 0) p.kind() = part::KIND_FREE;
 }
 
 // [SECTION] Gliding background
