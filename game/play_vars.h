@@ -1,7 +1,8 @@
 // The play board model: names for every element of c_MyApp::m_Vars, the offsets inside the
 // beam-source/mirror records held in m_Vars, the object records of m_Objects and the particle
-// records of m_Particles. Angles are degrees clockwise from straight up; positions are virtual
-// screen units; times count updates (60 per second).
+// records of m_Particles, typed views over one such record, the codes kept in the play fields,
+// the play sprite frames and the beam's own state. Angles are degrees clockwise from straight
+// up; positions are virtual screen units; times count updates (60 per second).
 #pragma once
 
 #include <cmath>
