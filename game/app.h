@@ -405,7 +405,6 @@ public:
     void p_HeatTarget(ObjectView o);  // the hot beam meets a target
 
     // [SECTION] Play: scoring, timer and progression
-    static constexpr int GAME_OVER_OUT_OF_TIME = 2;  // m_GameOverReason when the clock ran out
     void p_LevelClearCheck();
     void p_Play_EndOfUpdate();     // the clock and its cues, the score, the lit sounds, the skip
     String p_ClockText();          // the read-out text, "M:SS"
