@@ -328,10 +328,6 @@ public:
     int p_SeedRnd(int seed);
     int p_Rand(int low, int high);
 
-private:
-    void p_StepParticle(float* p, float scale);
-
-public:
     // [SECTION] Level generation
     static constexpr int GRID_LEN = 5000000;
     Array<float> m_Grid;  // 5,000,000
@@ -343,6 +339,10 @@ public:
     int m_GenCellX = 0;  // 64-pixel cell of the chain's entry point
     int m_GenCellY = 0;
     int m_GenSeed = 0;  // private copy of the sequence state while one mirror is placed
+    // m_Difficulty values.
+    static constexpr int DIFFICULTY_EASY = 1;
+    static constexpr int DIFFICULTY_NORMAL = 2;
+    static constexpr int DIFFICULTY_HARD = 3;
 
     int p_LoadGame();
     int p_Lev_Start();
@@ -353,95 +353,39 @@ public:
     int p_Caption();
     int p_ResetGridB();
     float p_SolvedFacing(int k);  // the facing that passes the solved beam on at mirror k
-    float p_LevelTime() const;    // a level's clock by difficulty, in updates
     float* p_MirrorRec(int k) { return &m_Vars[recIndex(k, 0)]; }  // k = 0 the source
     float* p_ObjRec(int i) { return &m_Objects[i * obj::STRIDE]; }
     float* p_PartRec(int i) { return &m_Particles[i * part::STRIDE]; }
 
-private:
-    void p_Lev_Look();
-    void p_Lev_Source(int side);
-    void p_Lev_CursorToSource();
-    float p_GenRnd();
-    float p_Lev_LegLength(int n);
-    bool p_Lev_Acceptable(int n, float px, float py, float length);
-    bool p_Lev_NearMirror(int n, float x, float y, float gap);
-    bool p_Lev_CellsTaken(float x, float y);
-    void p_Lev_MarkLeg(float length);
-    void p_Lev_StoreMirror(int n, float px, float py);
-    void p_Lev_Targets();
-    void p_Lev_PlaceTarget(float* o);
-    bool p_Lev_AreaTaken(int gx, int gy);
-    void p_Lev_PlacePlayer();
-    void p_DrawCaption(float offset);
-
-public:
     // [SECTION] Play: beam, mirrors and player
     int m_BeamRGB[3] = {255, 120, 50};  // beam channel values c0, c1, c2 for this update
-    int m_LastStruck = 0;               // mirror number, object record number, or 51 (the player)
+    int m_LastStruck = STRUCK_SOURCE;   // STRUCK_SOURCE, a mirror or object record, STRUCK_PLAYER
     int m_LitCount = 0;                 // mirrors lit in this update
     int m_LitCountBefore = 0;           // mirrors lit in the previous update
-    int m_NearMirror = -1;              // -1, or 10k + 100 for mirror k within the player's reach
+    int m_NearMirror = NO_NEAR_MIRROR;  // or nearMirrorCode(k): mirror k is in reach
     int m_BeamSteps = 0;                // beam steps taken this update; 1000 stops the beam
+    // Built from m_Objects at the start of every trace and read only inside that trace.
+    BeamObjects m_BeamObjects;
 
     int p_Game();
     BeamCursor p_BeamSetup();        // the beam at its source; sets m_LastStruck and m_BeamRGB
     int p_TraceBeam(BeamCursor& b);  // traces, lights and records the beam for this update
 
-private:
-    void p_Play_Backdrop();
-    void p_Play_LitBookkeeping();
-    void p_Play_Counts();
-    void p_BeamAim(BeamCursor& b);
-    void p_BeamPulse(const BeamCursor& b);
-    void p_BeamObjects(BeamCursor& b);
-    void p_BeamPlayer(BeamCursor& b);
-    void p_BeamScreenEdge(BeamCursor& b);
-    void p_BeamMirrors(BeamCursor& b);
-    void p_BeamReflect(BeamCursor& b, int k);
-    void p_BeamBand(const BeamCursor& b, float endX, float endY, float dir);
-    void p_PlayerAndMirrors();
-    void p_PlayerMeetsMirror(int k);
-    void p_TurnMirror();
-    void p_MovePlayer();
-    void p_DrawPlayer();
-
-public:
     // [SECTION] Play: bugs and targets
     static constexpr int OBJECTS_LEN = 5100;
     Array<float> m_Objects;  // 5,100
 
     void p_ObjectPass();  // updates and records targets, bugs and dead bugs, then may spawn a bug
     int p_BugLimit() const;
+    void p_ZapBug(ObjectView o);      // the beam meets a bug
+    void p_HeatTarget(ObjectView o);  // the hot beam meets a target
 
-private:
-    void p_DeadBugStep(float* o);
-    void p_BugStep(float* o);
-    void p_BugWalk(float* o);
-    void p_BugNudgeMirrors(const float* o);
-    void p_BugMeetsPlayer(float* o);
-    void p_BugPickGoal(float* o);
-    void p_KillBug(float* o, int debris);
-    void p_ZapBug(float* o);
-    void p_TargetStep(float* o);
-    void p_BurstTarget(float* o);
-    void p_HeatTarget(float* o);
-    void p_SpawnBug(int freeRecord);
-
-public:
     // [SECTION] Play: scoring, timer and progression
     void p_LevelClearCheck();
+    void p_Play_EndOfUpdate();     // the clock and its cues, the score, the lit sounds, the skip
     String p_ClockText();          // the read-out text, "M:SS"
     void p_AddPoints(int points);  // raises m_Score while the run goes on; a finished run keeps it
 
-private:
-    void p_StopPlayMusic();
-    void p_Play_EndOfUpdate();
-    void p_ClockReadout();
-    void p_ClockCues();
-    void p_LitSounds();
-
-public:
     // [SECTION] Title menu and credits
     float m_WheelAngle = 0;    // degrees the wheel is drawn at, eases toward m_WheelTarget
     float m_GearAngle = 0;     // options gear turn, degrees 0..360

@@ -37,6 +37,9 @@ constexpr float PLAYER_BOTTOM = 32;       // the player starts this far above th
 constexpr float PLAYER_MIRROR_GAP = 32;
 constexpr float PLAYER_STEP_LEFT = 8;
 
+constexpr float FIRST_BEEP = 300;    // a level's countdown beeps start with 5 seconds left
+constexpr int RESEED_ON_LEVEL = -1;  // p_ResetStars reseeds from the clock whatever it is given
+
 // Clock per difficulty, in updates.
 constexpr float TIME_EASY = 9000;
 constexpr float TIME_NORMAL = 7200;
@@ -90,28 +93,85 @@ int gridIndex(int gx, int gy) {
     return gx + GRID_ROW * gy;
 }
 
+// While alive, the global random sequence runs on a private state: the global state is saved
+// and the private one installed; on exit the advanced private state is written back to its
+// owner and the global state restored.
+class PrivateSequence {
+public:
+    explicit PrivateSequence(int& state) : state_(state), global_(vx_random_Seed) {
+        vx_random_Seed = state;
+    }
+    ~PrivateSequence() {
+        state_ = vx_random_Seed;
+        vx_random_Seed = global_;
+    }
+    PrivateSequence(const PrivateSequence&) = delete;
+    PrivateSequence& operator=(const PrivateSequence&) = delete;
+
+private:
+    int& state_;
+    const int global_;
+};
+
 }  // namespace
 
 // [SECTION] New game and level start
 
+namespace {
+
+// Caption and backdrop patterns and the two level colours (five draws).
+void PickLook(c_MyApp& app) {
+    app.m_Vars[pv::CAPTION_FRAME] = std::floor(vx_random_Rnd() * 3.99f);
+    app.m_Vars[pv::CAPTION_ANGLE] = 90 * std::floor(vx_random_Rnd() * 3.99f);
+    app.m_Vars[pv::BACKDROP_FRAME] = std::floor(vx_random_Rnd() * 3.99f);
+    app.m_Vars[pv::BACKDROP_ANGLE] = 45 * std::floor(vx_random_Rnd() * 8.99f);
+    const float hue = std::floor(vx_random_Rnd() * 360.99f);
+    const int channels[3][2] = {{pv::CAPTION_RED, pv::BACKGROUND_RED},
+                                {pv::CAPTION_GREEN, pv::BACKGROUND_GREEN},
+                                {pv::CAPTION_BLUE, pv::BACKGROUND_BLUE}};
+    for (int c = 0; c < 3; ++c) {
+        const float shift = 120.0f * c;
+        app.m_Vars[channels[c][0]] = static_cast<float>(75 + 25 * vx_math_SinDeg(hue + shift));
+        app.m_Vars[channels[c][1]] =
+            static_cast<float>(75 + 25 * vx_math_SinDeg(hue + 180 + shift));
+    }
+}
+
+void CursorToSource(c_MyApp& app) {
+    const MirrorView source{app.p_MirrorRec(0)};
+    app.m_GenX = source.x();
+    app.m_GenY = source.y();
+    app.m_GenDir = source.exitDir();
+    app.m_GenCellX = static_cast<int>(app.m_GenX / ENTRY_CELL);
+    app.m_GenCellY = static_cast<int>(app.m_GenY / ENTRY_CELL);
+}
+
+// The beam source outside edge `side` (0 left, 1 top, 2 right, 3 bottom); the generator's
+// cursor starts there.
+void PlaceSource(c_MyApp& app, int side) {
+    const float w = vx_Game_jscrw;
+    const float h = vx_Game_jscrh;
+    const float xs[4] = {-128, w / 2, w + 128, w / 2};
+    const float ys[4] = {h / 2, -128, h / 2, h + 128};
+    const float dirs[4] = {90, 180, -90, 0};
+    const MirrorView source{app.p_MirrorRec(0)};
+    source.x() = xs[side];
+    source.y() = ys[side];
+    source.exitDir() = dirs[side];
+    source.facing() = dirs[side];
+    CursorToSource(app);
+}
+
+}  // namespace
+
 int c_MyApp::p_LoadGame() {
     m_Mode = MODE_PLAY;
     p_PlayTune("fish", 1);
-    p_ResetObj();
-    p_ResetGrid();
-    p_ResetStars(100);
-    p_ResetParticles(part::DEFAULT_COUNT);
-    p_ResetPlayers();
-    m_Paused = 0;
-    m_Score = 0;
-    m_RunOver = 0;
+    // The flush clears the beam's lit counts too: a lit count left by the last game would sound
+    // (and draw a random rate) in the first update, and the game would not replay the same.
+    p_FlushGame();
     m_GameOverTimer = 0;
     m_GameOverReason = 0;
-    // The beam's counts start from nothing too: a lit count left by the last game would sound
-    // (and draw a random rate) in the first update, and the game would not replay the same.
-    m_LitCount = 0;
-    m_LitCountBefore = 0;
-    m_Vars[pv::LEVEL] = 0;
     p_Lev_Start();
     return 0;
 }
@@ -119,9 +179,9 @@ int c_MyApp::p_LoadGame() {
 int c_MyApp::p_Lev_Start() {
     p_FitNewLevel();
     m_LevelTitle = p_GetTit();
-    m_Vars[pv::NEXT_BEEP] = 300;
-    p_Lev_Look();
-    p_ResetStars(-1);
+    m_Vars[pv::NEXT_BEEP] = FIRST_BEEP;
+    PickLook(*this);
+    p_ResetStars(RESEED_ON_LEVEL);
     m_Vars[pv::LEVEL] += 1;
     const float e = m_Vars[pv::LEVEL] + 3;
     float spread = -3.01f;
@@ -131,7 +191,7 @@ int c_MyApp::p_Lev_Start() {
         spread = e - 3.01f;
     }
     m_Vars[pv::MIRROR_COUNT] = std::floor(vx_random_Rnd() * spread + 4);
-    p_Lev_Source(static_cast<int>(std::floor(vx_random_Rnd() * 3.99f)));
+    PlaceSource(*this, static_cast<int>(std::floor(vx_random_Rnd() * 3.99f)));
     m_Vars[pv::PLACING_MIRROR] = 1;
     m_Vars[pv::BUILDING] = 1;
     // The new chain starts on a clear grid: the last level's legs and targets are gone. (Left
@@ -141,47 +201,113 @@ int c_MyApp::p_Lev_Start() {
     return 0;
 }
 
-// Caption and backdrop patterns and the two level colours (five draws).
-void c_MyApp::p_Lev_Look() {
-    m_Vars[pv::CAPTION_FRAME] = std::floor(vx_random_Rnd() * 3.99f);
-    m_Vars[pv::CAPTION_ANGLE] = 90 * std::floor(vx_random_Rnd() * 3.99f);
-    m_Vars[pv::BACKDROP_FRAME] = std::floor(vx_random_Rnd() * 3.99f);
-    m_Vars[pv::BACKDROP_ANGLE] = 45 * std::floor(vx_random_Rnd() * 8.99f);
-    const float hue = std::floor(vx_random_Rnd() * 360.99f);
-    const int channels[3][2] = {{pv::CAPTION_RED, pv::BACKGROUND_RED},
-                                {pv::CAPTION_GREEN, pv::BACKGROUND_GREEN},
-                                {pv::CAPTION_BLUE, pv::BACKGROUND_BLUE}};
-    for (int c = 0; c < 3; ++c) {
-        const float shift = 120.0f * c;
-        m_Vars[channels[c][0]] = static_cast<float>(75 + 25 * vx_math_SinDeg(hue + shift));
-        m_Vars[channels[c][1]] = static_cast<float>(75 + 25 * vx_math_SinDeg(hue + 180 + shift));
+// [SECTION] Mirror placement
+
+namespace {
+
+// The point `t` units from the generator's cursor in its direction, truncated to whole units.
+float LegX(const c_MyApp& app, float t) {
+    return static_cast<float>(std::trunc(app.m_GenX + vx_math_SinDeg(app.m_GenDir) * t));
+}
+float LegY(const c_MyApp& app, float t) {
+    return static_cast<float>(std::trunc(app.m_GenY - vx_math_CosDeg(app.m_GenDir) * t));
+}
+
+// One draw from the generator's private copy of the sequence state (m_GenSeed); the copy is
+// written back to the global sequence when a mirror is stored.
+float GenRnd(c_MyApp& app) {
+    const PrivateSequence scope(app.m_GenSeed);
+    return vx_random_Rnd();
+}
+
+// Leg length for one attempt at mirror n; the first mirror also starts a fresh chain, later
+// mirrors may re-aim the cursor.
+float LegLength(c_MyApp& app, int n) {
+    float length = GenRnd(app) * LEG_SPREAD + LEG_MIN;
+    if (n == 1) {
+        length = GenRnd(app) * (vx_Game_jscrw + vx_Game_jscrh);
+        if (app.m_Vars[pv::GRID_CLEARED_FOR] != 1) app.p_ResetGridB();
+        app.m_Vars[pv::GRID_CLEARED_FOR] = 1;
+        return length;
+    }
+    app.m_Vars[pv::GRID_CLEARED_FOR] = static_cast<float>(n);
+    if (GenRnd(app) * REAIM_CHANCE < 1) {
+        const float c = std::floor(GenRnd(app) * 6.99f - 3);
+        app.m_GenDir = 10 * c + MirrorView{app.p_MirrorRec(n)}.facing();
+        MirrorView{app.p_MirrorRec(n - 1)}.exitDir() = app.m_GenDir;
+    }
+    return length;
+}
+
+// True when (x, y) is closer than `gap` in both x and y to any mirror placed before mirror n.
+bool NearEarlierMirror(c_MyApp& app, int n, float x, float y, float gap) {
+    for (int j = 1; j < n; ++j) {
+        const MirrorView m{app.p_MirrorRec(j)};
+        if (std::fabs(x - m.x()) < gap && std::fabs(y - m.y()) < gap) return true;
+    }
+    return false;
+}
+
+// True when the 12-pixel cell of (x, y) lies inside the grid and it or a neighbour is taken.
+bool CellsTaken(c_MyApp& app, float x, float y) {
+    const int gx = static_cast<int>(x / CELL);
+    const int gy = static_cast<int>(y / CELL);
+    if (gx < 1 || gx > GRID_LAST || gy < 1 || gy > GRID_LAST) return false;
+    for (int cy = gy - 1; cy <= gy + 1; ++cy) {
+        for (int cx = gx - 1; cx <= gx + 1; ++cx) {
+            if (app.m_Grid[gridIndex(cx, cy)] != 0) return true;
+        }
+    }
+    return false;
+}
+
+bool SpotAcceptable(c_MyApp& app, int n, float px, float py, float length) {
+    const float w = vx_Game_jscrw;
+    const float h = vx_Game_jscrh;
+    if (px < MARGIN || px > w - MARGIN || py < MARGIN || py > h - MARGIN) return false;
+    const int cellX = static_cast<int>(px / ENTRY_CELL);
+    const int cellY = static_cast<int>(py / ENTRY_CELL);
+    if (std::abs(cellX - app.m_GenCellX) + std::abs(cellY - app.m_GenCellY) <= ENTRY_MIN_DISTANCE)
+        return false;
+    if (NearEarlierMirror(app, n, px, py, MIRROR_APART)) return false;
+    if (CellsTaken(app, px, py)) return false;
+    for (int t = LEG_PROBE_FROM; t <= length; t += LEG_PROBE_STEP) {
+        const float lx = LegX(app, t);
+        const float ly = LegY(app, t);
+        if (NearEarlierMirror(app, n, lx, ly, LEG_CLEARANCE)) return false;
+    }
+    return true;
+}
+
+void MarkLeg(c_MyApp& app, float length) {
+    for (int t = 0; t <= length; ++t) {
+        const float lx = LegX(app, t);
+        const float ly = LegY(app, t);
+        const int gx = static_cast<int>(lx / CELL);
+        const int gy = static_cast<int>(ly / CELL);
+        if (gx >= 0 && gx <= GRID_LAST && gy >= 0 && gy <= GRID_LAST)
+            app.m_Grid[gridIndex(gx, gy)] = 1;
     }
 }
 
-// The beam source outside edge `side` (0 left, 1 top, 2 right, 3 bottom); the generator's
-// cursor starts there.
-void c_MyApp::p_Lev_Source(int side) {
-    const float w = vx_Game_jscrw;
-    const float h = vx_Game_jscrh;
-    const float xs[4] = {-128, w / 2, w + 128, w / 2};
-    const float ys[4] = {h / 2, -128, h / 2, h + 128};
-    const float dirs[4] = {90, 180, -90, 0};
-    m_Vars[recIndex(0, rec::X)] = xs[side];
-    m_Vars[recIndex(0, rec::Y)] = ys[side];
-    m_Vars[recIndex(0, rec::EXIT_DIR)] = dirs[side];
-    m_Vars[recIndex(0, rec::FACING)] = dirs[side];
-    p_Lev_CursorToSource();
+// Mirror n goes to P; the beam leaves it turned by 180 + 10c degrees, |c| from 3 to 8.
+void StoreMirror(c_MyApp& app, int n, float px, float py) {
+    const MirrorView m{app.p_MirrorRec(n)};
+    m.x() = px;
+    m.y() = py;
+    float c = 0;
+    do {
+        c = std::floor(GenRnd(app) * 16.99f - 8);
+    } while (std::fabs(c) < 3);
+    const float dir = app.m_GenDir + 180 + 10 * c;
+    m.exitDir() = dir;
+    m.facing() = dir;
+    app.m_GenDir = dir;
+    app.m_GenX = px;
+    app.m_GenY = py;
 }
 
-void c_MyApp::p_Lev_CursorToSource() {
-    m_GenX = m_Vars[recIndex(0, rec::X)];
-    m_GenY = m_Vars[recIndex(0, rec::Y)];
-    m_GenDir = m_Vars[recIndex(0, rec::EXIT_DIR)];
-    m_GenCellX = static_cast<int>(m_GenX / ENTRY_CELL);
-    m_GenCellY = static_cast<int>(m_GenY / ENTRY_CELL);
-}
-
-// [SECTION] Mirror placement
+}  // namespace
 
 int c_MyApp::p_Lev_Mirrors() {
     p_CLS2D(OPT_ARG, 0, 0, 0);
@@ -195,128 +321,31 @@ int c_MyApp::p_Lev_Mirrors() {
     float px = 0;
     float py = 0;
     for (;;) {
-        const float length = p_Lev_LegLength(n);
-        px = static_cast<float>(std::trunc(m_GenX + vx_math_SinDeg(m_GenDir) * length));
-        py = static_cast<float>(std::trunc(m_GenY - vx_math_CosDeg(m_GenDir) * length));
-        const bool ok = p_Lev_Acceptable(n, px, py, length);
+        const float length = LegLength(*this, n);
+        px = LegX(*this, length);
+        py = LegY(*this, length);
+        const bool ok = SpotAcceptable(*this, n, px, py, length);
         attempts += 1;
         if (attempts > MAX_ATTEMPTS) {
             gaveUp = true;
             break;
         }
         if (ok) {
-            p_Lev_MarkLeg(length);
+            MarkLeg(*this, length);
             break;
         }
     }
-    p_Lev_StoreMirror(n, px, py);
+    StoreMirror(*this, n, px, py);
     vx_random_Seed = m_GenSeed;
 
     if (gaveUp) {
-        p_Lev_CursorToSource();
+        CursorToSource(*this);
         m_Vars[pv::PLACING_MIRROR] = 1;
     } else {
         m_Vars[pv::PLACING_MIRROR] = static_cast<float>(n + 1);
     }
     if (m_Vars[pv::PLACING_MIRROR] > m_Vars[pv::MIRROR_COUNT]) p_Lev_Final();
     return 0;
-}
-
-// Leg length for one attempt at mirror n; the first mirror also starts a fresh chain, later
-// mirrors may re-aim the cursor.
-float c_MyApp::p_Lev_LegLength(int n) {
-    float length = p_GenRnd() * LEG_SPREAD + LEG_MIN;
-    if (n == 1) {
-        length = p_GenRnd() * (vx_Game_jscrw + vx_Game_jscrh);
-        if (m_Vars[pv::GRID_CLEARED_FOR] != 1) p_ResetGridB();
-        m_Vars[pv::GRID_CLEARED_FOR] = 1;
-        return length;
-    }
-    m_Vars[pv::GRID_CLEARED_FOR] = static_cast<float>(n);
-    if (p_GenRnd() * REAIM_CHANCE < 1) {
-        const float c = std::floor(p_GenRnd() * 6.99f - 3);
-        m_GenDir = 10 * c + m_Vars[recIndex(n, rec::FACING)];
-        m_Vars[recIndex(n - 1, rec::EXIT_DIR)] = m_GenDir;
-    }
-    return length;
-}
-
-bool c_MyApp::p_Lev_Acceptable(int n, float px, float py, float length) {
-    const float w = vx_Game_jscrw;
-    const float h = vx_Game_jscrh;
-    if (px < MARGIN || px > w - MARGIN || py < MARGIN || py > h - MARGIN) return false;
-    const int cellX = static_cast<int>(px / ENTRY_CELL);
-    const int cellY = static_cast<int>(py / ENTRY_CELL);
-    if (std::abs(cellX - m_GenCellX) + std::abs(cellY - m_GenCellY) <= ENTRY_MIN_DISTANCE)
-        return false;
-    if (p_Lev_NearMirror(n, px, py, MIRROR_APART)) return false;
-    if (p_Lev_CellsTaken(px, py)) return false;
-    for (int t = LEG_PROBE_FROM; t <= length; t += LEG_PROBE_STEP) {
-        const float lx = static_cast<float>(std::trunc(m_GenX + vx_math_SinDeg(m_GenDir) * t));
-        const float ly = static_cast<float>(std::trunc(m_GenY - vx_math_CosDeg(m_GenDir) * t));
-        if (p_Lev_NearMirror(n, lx, ly, LEG_CLEARANCE)) return false;
-    }
-    return true;
-}
-
-// True when (x, y) is closer than `gap` in both x and y to any mirror placed before mirror n.
-bool c_MyApp::p_Lev_NearMirror(int n, float x, float y, float gap) {
-    for (int j = 1; j < n; ++j) {
-        const float* m = p_MirrorRec(j);
-        if (std::fabs(x - m[rec::X]) < gap && std::fabs(y - m[rec::Y]) < gap) return true;
-    }
-    return false;
-}
-
-// True when the 12-pixel cell of (x, y) lies inside the grid and it or a neighbour is taken.
-bool c_MyApp::p_Lev_CellsTaken(float x, float y) {
-    const int gx = static_cast<int>(x / CELL);
-    const int gy = static_cast<int>(y / CELL);
-    if (gx < 1 || gx > GRID_LAST || gy < 1 || gy > GRID_LAST) return false;
-    for (int cy = gy - 1; cy <= gy + 1; ++cy) {
-        for (int cx = gx - 1; cx <= gx + 1; ++cx) {
-            if (m_Grid[gridIndex(cx, cy)] != 0) return true;
-        }
-    }
-    return false;
-}
-
-void c_MyApp::p_Lev_MarkLeg(float length) {
-    for (int t = 0; t <= length; ++t) {
-        const float lx = static_cast<float>(std::trunc(m_GenX + vx_math_SinDeg(m_GenDir) * t));
-        const float ly = static_cast<float>(std::trunc(m_GenY - vx_math_CosDeg(m_GenDir) * t));
-        const int gx = static_cast<int>(lx / CELL);
-        const int gy = static_cast<int>(ly / CELL);
-        if (gx >= 0 && gx <= GRID_LAST && gy >= 0 && gy <= GRID_LAST) m_Grid[gridIndex(gx, gy)] = 1;
-    }
-}
-
-// One draw from the generator's private copy of the sequence state (m_GenSeed); the copy is
-// written back to the global sequence when a mirror is stored.
-float c_MyApp::p_GenRnd() {
-    const int global = vx_random_Seed;
-    vx_random_Seed = m_GenSeed;
-    const float r = vx_random_Rnd();
-    m_GenSeed = vx_random_Seed;
-    vx_random_Seed = global;
-    return r;
-}
-
-// Mirror n goes to P; the beam leaves it turned by 180 + 10c degrees, |c| from 3 to 8.
-void c_MyApp::p_Lev_StoreMirror(int n, float px, float py) {
-    float* m = p_MirrorRec(n);
-    m[rec::X] = px;
-    m[rec::Y] = py;
-    float c = 0;
-    do {
-        c = std::floor(p_GenRnd() * 16.99f - 8);
-    } while (std::fabs(c) < 3);
-    const float dir = m_GenDir + 180 + 10 * c;
-    m[rec::EXIT_DIR] = dir;
-    m[rec::FACING] = dir;
-    m_GenDir = dir;
-    m_GenX = px;
-    m_GenY = py;
 }
 
 int c_MyApp::p_ResetGridB() {
@@ -328,15 +357,83 @@ int c_MyApp::p_ResetGridB() {
 
 // [SECTION] Finishing: scramble, targets, player
 
+namespace {
+
+// True when any of the 5 x 5 cells centred on (gx, gy) is taken.
+bool AreaTaken(c_MyApp& app, int gx, int gy) {
+    for (int cy = gy - TARGET_CLEAR_RADIUS; cy <= gy + TARGET_CLEAR_RADIUS; ++cy) {
+        for (int cx = gx - TARGET_CLEAR_RADIUS; cx <= gx + TARGET_CLEAR_RADIUS; ++cx) {
+            if (app.m_Grid[gridIndex(cx, cy)] != 0) return true;
+        }
+    }
+    return false;
+}
+
+// Draws cells until one is clear all around and outside mirror 1's corner, marks it and puts
+// the target there. A board too crowded to hold another target would draw forever, so after
+// TARGET_MAX_DRAWS cells the target takes the last cell drawn.
+void PlaceTarget(c_MyApp& app, ObjectView o) {
+    const float w = vx_Game_jscrw;
+    const float h = vx_Game_jscrh;
+    const MirrorView first{app.p_MirrorRec(1)};
+    const float x1 = first.x();
+    const float y1 = first.y();
+    int gx = 0;
+    int gy = 0;
+    for (int draws = 0; draws < TARGET_MAX_DRAWS; ++draws) {
+        gx = static_cast<int>(std::floor(vx_random_Rnd() * (w / 12 - 5.01f) + 3));
+        gy = static_cast<int>(std::floor(vx_random_Rnd() * (h / 12 - 5.01f) + 3));
+        const bool nearMirror1 = x1 - CELL * gx < MARGIN && y1 - CELL * gy < MARGIN;
+        if (!nearMirror1 && !AreaTaken(app, gx, gy)) break;
+    }
+    app.m_Grid[gridIndex(gx, gy)] = 1;
+    o.x() = CELL * gx;
+    o.y() = CELL * gy;
+}
+
+void PlaceTargets(c_MyApp& app) {
+    const int last =
+        std::min(static_cast<int>(app.m_Difficulty * app.m_Vars[pv::LEVEL] + 5), MAX_TARGET_INDEX);
+    for (int i = 0; i <= last; ++i) {
+        const ObjectView o{app.p_ObjRec(i)};
+        o.kind() = obj::KIND_TARGET;
+        o.heat() = 0;
+        o.look() = std::floor(vx_random_Rnd() * 6.99f);
+        PlaceTarget(app, o);
+    }
+}
+
+// The player starts at the bottom centre, stepped left until no mirror is close.
+void PlacePlayer(c_MyApp& app) {
+    const float h = vx_Game_jscrh;
+    app.m_Vars[pv::PLAYER_X] = vx_Game_jscrw / 2;
+    app.m_Vars[pv::PLAYER_Y] = h - PLAYER_BOTTOM;
+    const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (int k = 1; k <= count; ++k) {
+            const MirrorView m{app.p_MirrorRec(k)};
+            if (std::fabs(app.m_Vars[pv::PLAYER_X] - m.x()) < PLAYER_MIRROR_GAP &&
+                std::fabs((h - PLAYER_BOTTOM) - m.y()) < PLAYER_MIRROR_GAP) {
+                app.m_Vars[pv::PLAYER_X] -= PLAYER_STEP_LEFT;
+                moved = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 int c_MyApp::p_Lev_Final() {
     m_Vars[pv::BUILDING] = 0;
     const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
         const float q = std::floor(vx_random_Rnd() * 90.990005f - 45);
-        m_Vars[recIndex(k, rec::FACING)] = p_SolvedFacing(k) + 5 * q;
+        MirrorView{p_MirrorRec(k)}.facing() = p_SolvedFacing(k) + 5 * q;
     }
-    p_Lev_Targets();
-    p_Lev_PlacePlayer();
+    PlaceTargets(*this);
+    PlacePlayer(*this);
     m_Vars[pv::TARGETS_NOW] = 1;
     m_Vars[pv::TARGETS_LAST] = 1;
     m_Vars[pv::CLEAR_TIMER] = 0;
@@ -345,78 +442,46 @@ int c_MyApp::p_Lev_Final() {
 
 // The facing that turns the beam arriving along record k - 1's exit direction into record k's.
 float c_MyApp::p_SolvedFacing(int k) {
-    const float out = m_Vars[recIndex(k, rec::EXIT_DIR)];
-    const float in = m_Vars[recIndex(k - 1, rec::EXIT_DIR)];
-    const float x = std::fmod(out + 3780, 360.0f);
-    const float y = std::fmod(in + 3600, 360.0f);
+    const float out = MirrorView{p_MirrorRec(k)}.exitDir();
+    const float in = MirrorView{p_MirrorRec(k - 1)}.exitDir();
+    const float x = oppositeDegrees(out);
+    const float y = wrapDegrees(in);
     const int t = m_WhichWayDoIGo(x, y, 0, 359);
     return std::floor(x + t / 2.0f);  // half a degree of an odd turn is floored away
 }
 
-void c_MyApp::p_Lev_Targets() {
-    const int last =
-        std::min(static_cast<int>(m_Difficulty * m_Vars[pv::LEVEL] + 5), MAX_TARGET_INDEX);
-    for (int i = 0; i <= last; ++i) {
-        float* o = p_ObjRec(i);
-        o[obj::KIND] = obj::KIND_TARGET;
-        o[obj::HEAT] = 0;
-        o[obj::LOOK] = std::floor(vx_random_Rnd() * 6.99f);
-        p_Lev_PlaceTarget(o);
-    }
+// [SECTION] Angles, titles and the caption
+
+namespace {
+
+float LevelTime(const c_MyApp& app) {
+    if (app.m_Difficulty == c_MyApp::DIFFICULTY_EASY) return TIME_EASY;
+    if (app.m_Difficulty == c_MyApp::DIFFICULTY_HARD) return TIME_HARD;
+    return TIME_NORMAL;
 }
 
-// Draws cells until one is clear all around and outside mirror 1's corner, marks it and puts
-// the target there. A board too crowded to hold another target would draw forever, so after
-// TARGET_MAX_DRAWS cells the target takes the last cell drawn.
-void c_MyApp::p_Lev_PlaceTarget(float* o) {
+void DrawCaption(c_MyApp& app, float offset) {
     const float w = vx_Game_jscrw;
     const float h = vx_Game_jscrh;
-    const float x1 = m_Vars[recIndex(1, rec::X)];
-    const float y1 = m_Vars[recIndex(1, rec::Y)];
-    int gx = 0;
-    int gy = 0;
-    for (int draws = 0; draws < TARGET_MAX_DRAWS; ++draws) {
-        gx = static_cast<int>(std::floor(vx_random_Rnd() * (w / 12 - 5.01f) + 3));
-        gy = static_cast<int>(std::floor(vx_random_Rnd() * (h / 12 - 5.01f) + 3));
-        const bool nearMirror1 = x1 - CELL * gx < MARGIN && y1 - CELL * gy < MARGIN;
-        if (!nearMirror1 && !p_Lev_AreaTaken(gx, gy)) break;
-    }
-    m_Grid[gridIndex(gx, gy)] = 1;
-    o[obj::X] = CELL * gx;
-    o[obj::Y] = CELL * gy;
+    const float cx = w / 2 - offset;
+    app.p_SetCol(app.m_Vars[pv::CAPTION_RED], app.m_Vars[pv::CAPTION_GREEN],
+                 app.m_Vars[pv::CAPTION_BLUE]);
+    app.p_Rect(-offset - 32, -32, w + 64, h + 64);
+    app.p_SetCol(255, 255, 255, 0.05f);
+    app.p_SetSize(2.8f);
+    app.p_SetRot(app.m_Vars[pv::CAPTION_ANGLE]);
+    app.p_DrawImg(c_MyApp::SLOT_BACKDROP, cx, h / 2, app.m_Vars[pv::CAPTION_FRAME]);
+    app.p_SetRot(0);
+    app.p_Alpha(1);
+    app.drawBlend = 1;
+    app.p_SetSize(4);
+    app.p_Text(cx, h / 2 - 36, "LEVEL", 1, 1, 0);
+    app.p_Text(cx, h / 2, String(static_cast<int>(app.m_Vars[pv::LEVEL])), 1, 1, 0);
+    app.p_SetSize(2);
+    app.p_Text(cx, h / 2 + 36, app.m_LevelTitle, 1, 1, 0);
 }
 
-// True when any of the 5 x 5 cells centred on (gx, gy) is taken.
-bool c_MyApp::p_Lev_AreaTaken(int gx, int gy) {
-    for (int cy = gy - TARGET_CLEAR_RADIUS; cy <= gy + TARGET_CLEAR_RADIUS; ++cy) {
-        for (int cx = gx - TARGET_CLEAR_RADIUS; cx <= gx + TARGET_CLEAR_RADIUS; ++cx) {
-            if (m_Grid[gridIndex(cx, cy)] != 0) return true;
-        }
-    }
-    return false;
-}
-
-// The player starts at the bottom centre, stepped left until no mirror is close.
-void c_MyApp::p_Lev_PlacePlayer() {
-    const float h = vx_Game_jscrh;
-    m_Vars[pv::PLAYER_X] = vx_Game_jscrw / 2;
-    m_Vars[pv::PLAYER_Y] = h - PLAYER_BOTTOM;
-    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
-    bool moved = true;
-    while (moved) {
-        moved = false;
-        for (int k = 1; k <= count; ++k) {
-            const float* m = p_MirrorRec(k);
-            if (std::fabs(m_Vars[pv::PLAYER_X] - m[rec::X]) < PLAYER_MIRROR_GAP &&
-                std::fabs((h - PLAYER_BOTTOM) - m[rec::Y]) < PLAYER_MIRROR_GAP) {
-                m_Vars[pv::PLAYER_X] -= PLAYER_STEP_LEFT;
-                moved = true;
-            }
-        }
-    }
-}
-
-// [SECTION] Angles, titles and the caption
+}  // namespace
 
 int c_MyApp::m_WhichWayDoIGo(float from, float to, int low, int high) {
     const int span = high - low;
@@ -433,15 +498,10 @@ int c_MyApp::m_WhichWayDoIGo(float from, float to, int low, int high) {
 }
 
 String c_MyApp::p_GetTit() {
-    const int index = static_cast<int>(std::fmod(3 * m_Vars[pv::LEVEL] + 7 * m_Difficulty, 40.0f));
+    const int index = static_cast<int>(
+        std::fmod(3 * m_Vars[pv::LEVEL] + 7 * m_Difficulty, static_cast<float>(TITLE_COUNT)));
     if (index < 0 || index >= TITLE_COUNT) return String(TITLES[TITLE_COUNT - 1]);
     return String(TITLES[index]);
-}
-
-float c_MyApp::p_LevelTime() const {
-    if (m_Difficulty == 1) return TIME_EASY;
-    if (m_Difficulty == 3) return TIME_HARD;
-    return TIME_NORMAL;
 }
 
 int c_MyApp::p_Caption() {
@@ -454,28 +514,9 @@ int c_MyApp::p_Caption() {
         return 0;
     }
     m_Vars[pv::TUNE_CUE] = 1;
-    if (m_RunOver == 0) m_Vars[pv::TIME_LEFT] = p_LevelTime();  // a finished run's clock stays out
-    p_DrawCaption(offset);
+    if (m_RunOver == 0)
+        m_Vars[pv::TIME_LEFT] = LevelTime(*this);  // a finished run's clock stays out
+    DrawCaption(*this, offset);
     m_Vars[pv::CAPTION_T] -= 0.25f;
     return 0;
-}
-
-void c_MyApp::p_DrawCaption(float offset) {
-    const float w = vx_Game_jscrw;
-    const float h = vx_Game_jscrh;
-    const float cx = w / 2 - offset;
-    p_SetCol(m_Vars[pv::CAPTION_RED], m_Vars[pv::CAPTION_GREEN], m_Vars[pv::CAPTION_BLUE]);
-    p_Rect(-offset - 32, -32, w + 64, h + 64);
-    p_SetCol(255, 255, 255, 0.05f);
-    p_SetSize(2.8f);
-    p_SetRot(m_Vars[pv::CAPTION_ANGLE]);
-    p_DrawImg(SLOT_BACKDROP, cx, h / 2, m_Vars[pv::CAPTION_FRAME]);
-    p_SetRot(0);
-    p_Alpha(1);
-    drawBlend = 1;
-    p_SetSize(4);
-    p_Text(cx, h / 2 - 36, "LEVEL", 1, 1, 0);
-    p_Text(cx, h / 2, String(static_cast<int>(m_Vars[pv::LEVEL])), 1, 1, 0);
-    p_SetSize(2);
-    p_Text(cx, h / 2 + 36, m_LevelTitle, 1, 1, 0);
 }

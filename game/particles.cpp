@@ -18,46 +18,50 @@ constexpr int CLOCK_SEED_MARKER = -37171650;  // p_SeedRnd: seed from the clock 
 
 // [SECTION] Particles
 
+namespace {
+
+// Moves, records and ages one live particle.
+void StepParticle(c_MyApp& app, ParticleView p, float scale) {
+    p.x() += p.vx();
+    p.y() += p.vy();
+    p.rotation() += p.spin();
+    app.p_SetRot(p.rotation());
+    app.p_Alpha(std::min(p.life(), 1.0f));
+    app.p_SetSize(scale, scale);
+    app.p_Ink(static_cast<int>(p.colour()), 1);
+    app.p_DrawImg(c_MyApp::SLOT_PARTICLES, p.x(), p.y(), p.frame());
+    p.life() -= LIFE_STEP;
+    if (p.life() < 0) p.kind() = part::KIND_FREE;
+}
+
+}  // namespace
+
 int c_MyApp::p_ThrowParticle(float x, float y, int kind, int colour, float angle, float speed) {
     int slot = m_ParticleCount;
     while (slot >= 0 && p_PartRec(slot)[part::KIND] != part::KIND_FREE) --slot;
     if (slot < 0) return 0;
-    float* p = p_PartRec(slot);
-    p[part::KIND] = static_cast<float>(kind);
-    p[part::X] = x;
-    p[part::Y] = y;
-    p[part::VX] = static_cast<float>(speed * vx_math_SinDeg(angle));
-    p[part::VY] = static_cast<float>(-speed * vx_math_CosDeg(angle));
-    p[part::ROTATION] = 360 * vx_random_Rnd();
-    p[part::SPIN] = 16 * vx_random_Rnd() - 8;
-    p[part::LIFE] = 0.59999996f * vx_random_Rnd() + 0.7f;
-    p[part::FRAME] = std::floor(255.99f * vx_random_Rnd());
-    p[part::COLOUR] = static_cast<float>(colour);
+    const ParticleView p{p_PartRec(slot)};
+    p.kind() = static_cast<float>(kind);
+    p.x() = x;
+    p.y() = y;
+    p.vx() = static_cast<float>(speed * vx_math_SinDeg(angle));
+    p.vy() = static_cast<float>(-speed * vx_math_CosDeg(angle));
+    p.rotation() = 360 * vx_random_Rnd();
+    p.spin() = 16 * vx_random_Rnd() - 8;
+    p.life() = 0.59999996f * vx_random_Rnd() + 0.7f;
+    p.frame() = std::floor(255.99f * vx_random_Rnd());
+    p.colour() = static_cast<float>(colour);
     return 0;
 }
 
 int c_MyApp::p_DoParticles(float scale) {
     p_ResetDraw();
     for (int i = 0; i <= m_ParticleCount; ++i) {
-        float* p = p_PartRec(i);
-        if (p[part::KIND] > 0) p_StepParticle(p, scale);
+        const ParticleView p{p_PartRec(i)};
+        if (p.kind() > 0) StepParticle(*this, p, scale);
     }
     p_ResetDraw();
     return 0;
-}
-
-// Moves, records and ages one live particle.
-void c_MyApp::p_StepParticle(float* p, float scale) {
-    p[part::X] += p[part::VX];
-    p[part::Y] += p[part::VY];
-    p[part::ROTATION] += p[part::SPIN];
-    p_SetRot(p[part::ROTATION]);
-    p_Alpha(std::min(p[part::LIFE], 1.0f));
-    p_SetSize(scale, scale);
-    p_Ink(static_cast<int>(p[part::COLOUR]), 1);
-    p_DrawImg(SLOT_PARTICLES, p[part::X], p[part::Y], p[part::FRAME]);
-    p[part::LIFE] -= LIFE_STEP;
-    if (p[part::LIFE] < 0) p[part::KIND] = part::KIND_FREE;
 }
 
 // [SECTION] Gliding background

@@ -14,12 +14,13 @@ namespace {
 constexpr float BEAM_STEP = 6;   // pixels per step
 constexpr int BEAM_STOP = 1000;  // m_BeamSteps value that ends the trace
 constexpr int BEAM_MAX_STEPS = 1001;
-constexpr int PLAYER_STRUCK = 51;       // m_LastStruck when the player blocked the beam
 constexpr float BEAM_OFF_SCREEN = 128;  // the beam ends this far beyond an edge
 constexpr float OBJECT_HIT = 8;         // objects and the player meet the beam within this
 constexpr float MIRROR_HIT = 16;        // mirrors meet the beam within this
 constexpr float FRONT_LIMIT = 90;       // turns within this strike a mirror's front
 constexpr int PULSE_EVERY = 10;
+constexpr float PULSE_DOT_SIZE = 7;  // a pulse dot is 7 x 7, its corner 3 up and left of the beam
+constexpr float PULSE_DOT_HALF = 3;
 constexpr float BAND_SPACING = 0.75f;
 constexpr float BEAM_ALPHA = 0.75f;
 constexpr int BEAM_COOL[3] = {255, 120, 50};
@@ -40,112 +41,160 @@ constexpr float TURN_THRESHOLD = 0.3f;
 constexpr float TURN_SOUND_GAP = 3;  // updates between turning sounds
 constexpr float WALK_DEAD_ZONE = 0.25f;
 constexpr float WALK_RATE = 0.15f;
-constexpr int FRAME_WALK = 14;
-constexpr int FRAME_TURN_EXTRA = 7;  // walk frame + 7: turning a mirror
-constexpr int FRAME_CELEBRATE = 28;
 constexpr int CELEBRATE_MS = 250;
 
-// The bugs and targets of one trace sorted by x. Objects do not move while the beam is traced,
-// so each beam step examines only the records within reach of its x instead of all 51.
-constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;  // x distance searched (one unit of slack)
-struct ObjectsByX {
-    int count = 0;
-    float x[obj::LAST_RECORD + 1];
-    int record[obj::LAST_RECORD + 1];
-};
-ObjectsByX beamObjects;
+// Each beam step searches the sorted objects this far either side of its x (one unit of slack).
+constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;
 static_assert(obj::LAST_RECORD < 64, "a beam step keeps the records it meets in 64 bits");
 
-void IndexBeamObjects(const float* objects) {
-    beamObjects.count = 0;
+// Fills app.m_BeamObjects with the live bugs and targets sorted by x (insertion sort: the
+// order among equal x is record order).
+void IndexBeamObjects(c_MyApp& app) {
+    BeamObjects& index = app.m_BeamObjects;
+    index.count = 0;
     for (int i = 0; i <= obj::LAST_RECORD; ++i) {
-        const float* o = objects + i * obj::STRIDE;
-        if (o[obj::KIND] != obj::KIND_BUG && o[obj::KIND] != obj::KIND_TARGET) continue;
-        int at = beamObjects.count++;
-        for (; at > 0 && beamObjects.x[at - 1] > o[obj::X]; --at) {
-            beamObjects.x[at] = beamObjects.x[at - 1];
-            beamObjects.record[at] = beamObjects.record[at - 1];
+        const ObjectView o{app.p_ObjRec(i)};
+        if (o.kind() != obj::KIND_BUG && o.kind() != obj::KIND_TARGET) continue;
+        int at = index.count++;
+        for (; at > 0 && index.x[at - 1] > o.x(); --at) {
+            index.x[at] = index.x[at - 1];
+            index.record[at] = index.record[at - 1];
         }
-        beamObjects.x[at] = o[obj::X];
-        beamObjects.record[at] = i;
+        index.x[at] = o.x();
+        index.record[at] = i;
     }
 }
 
 }  // namespace
 
-// [SECTION] The update
+// [SECTION] The beam
 
-int c_MyApp::p_Game() {
-    p_Play_Backdrop();
-    p_AnalogueControl();
-    p_SetSize(2);
-    p_Play_LitBookkeeping();
-    BeamCursor beam = p_BeamSetup();
-    p_Play_Counts();
-    p_ObjectPass();
-    p_TraceBeam(beam);
-    p_PlayerAndMirrors();
-    p_DoParticles(1);
-    p_Play_EndOfUpdate();
-    return 0;
+namespace {
+
+void AimBeam(BeamCursor& b) {
+    b.stepX = static_cast<float>(BEAM_STEP * vx_math_SinDeg(b.dir));
+    b.stepY = static_cast<float>(BEAM_STEP * vx_math_CosDeg(b.dir));
 }
 
-void c_MyApp::p_Play_Backdrop() {
-    p_DoBG(static_cast<int>(m_Vars[pv::BACKGROUND_RED]),
-           static_cast<int>(m_Vars[pv::BACKGROUND_GREEN]),
-           static_cast<int>(m_Vars[pv::BACKGROUND_BLUE]), BG_OPAQUE);
-    p_SetCol(255, 255, 255, 0.05f);
-    p_SetSize(4);
-    p_SetRot(m_Vars[pv::BACKDROP_ANGLE]);
-    p_DrawImg(SLOT_BACKDROP, vx_Game_jscrw / 2, vx_Game_jscrh / 2, m_Vars[pv::BACKDROP_FRAME]);
-    p_ResetDraw();
-}
-
-// allLit becomes 1 when every mirror was lit by the previous update's beam; the lit flags are
-// then cleared for this update's trace.
-void c_MyApp::p_Play_LitBookkeeping() {
-    m_Vars[pv::PULSE_PHASE] =
-        std::fmod(m_Vars[pv::PULSE_PHASE] + 1, static_cast<float>(PULSE_EVERY));
-    m_Vars[pv::ALL_LIT_BEFORE] = m_Vars[pv::ALL_LIT];
-    m_Vars[pv::ALL_LIT] = 1;
-    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
-    for (int k = 1; k <= count; ++k) {
-        float* m = p_MirrorRec(k);
-        if (m[rec::LIT] == 0) m_Vars[pv::ALL_LIT] = 0;
-        m[rec::LIT] = 0;
+// Nine crossing lines from the segment start to (endX, endY), travelled in direction dir.
+void DrawBeamBand(c_MyApp& app, const BeamCursor& b, float endX, float endY, float dir) {
+    const float px = static_cast<float>(vx_math_SinDeg(dir + 90));
+    const float py = static_cast<float>(vx_math_CosDeg(dir + 90));
+    for (int j = -4; j <= 4; ++j) {
+        const float ox = BAND_SPACING * j * px;
+        const float oy = BAND_SPACING * j * py;
+        app.p_SetCol(static_cast<float>(app.m_BeamRGB[BAND_RED[j + 4]]),
+                     static_cast<float>(app.m_BeamRGB[BAND_GREEN[j + 4]]),
+                     static_cast<float>(app.m_BeamRGB[BAND_BLUE[j + 4]]), BEAM_ALPHA);
+        app.p_Line(endX + ox, endY + oy, b.startX - ox, b.startY - oy);
     }
 }
 
-void c_MyApp::p_Play_Counts() {
-    m_Vars[pv::BUGS_LAST] = m_Vars[pv::BUGS_NOW];
-    m_Vars[pv::BUGS_NOW] = 0;
-    m_Vars[pv::TARGETS_LAST] = m_Vars[pv::TARGETS_NOW];
-    m_Vars[pv::TARGETS_NOW] = 0;
-    m_LitCountBefore = m_LitCount;
-    m_LitCount = 0;
-    p_ResetDraw();
+// Every tenth step of the hot beam gets a green dot; the dots run along it update by update.
+void BeamPulse(c_MyApp& app, const BeamCursor& b) {
+    if (app.m_Vars[pv::ALL_LIT] != 1 ||
+        app.m_Vars[pv::PULSE_PHASE] != app.m_BeamSteps % PULSE_EVERY)
+        return;
+    app.p_SetCol(100, 255, 100, BEAM_ALPHA);
+    app.p_Rect(b.x - PULSE_DOT_HALF, b.y - PULSE_DOT_HALF, PULSE_DOT_SIZE, PULSE_DOT_SIZE);
 }
 
-// [SECTION] The beam
+// The records within reach of this step are found first, then met in record order.
+void BeamMeetsObjects(c_MyApp& app, BeamCursor& b) {
+    const float* begin = app.m_BeamObjects.x;
+    const float* end = begin + app.m_BeamObjects.count;
+    uint64_t met = 0;
+    for (const float* x = std::lower_bound(begin, end, b.x - OBJECT_WINDOW);
+         x != end && *x <= b.x + OBJECT_WINDOW; ++x) {
+        const int i = app.m_BeamObjects.record[x - begin];
+        const ObjectView o{app.p_ObjRec(i)};
+        if (std::fabs(b.x - o.x()) < OBJECT_HIT && std::fabs(b.y - o.y()) < OBJECT_HIT)
+            met |= uint64_t{1} << i;
+    }
+    for (int i = 0; met != 0; ++i, met >>= 1) {
+        if ((met & 1) == 0) continue;
+        const ObjectView o{app.p_ObjRec(i)};
+        if (o.kind() == obj::KIND_BUG) {
+            app.p_ZapBug(o);
+        } else if (o.kind() == obj::KIND_TARGET) {
+            app.m_BeamSteps = BEAM_STOP;
+            if (app.m_Vars[pv::ALL_LIT] == 1) app.p_HeatTarget(o);
+            DrawBeamBand(app, b, b.x, b.y, b.dir);
+            app.m_LastStruck = i;
+            b.dir = 0;
+        }
+    }
+}
 
-BeamCursor c_MyApp::p_BeamSetup() {
-    const float* source = p_MirrorRec(0);
-    BeamCursor b;
-    b.x = source[rec::X];
-    b.y = source[rec::Y];
+void BeamMeetsPlayer(c_MyApp& app, BeamCursor& b) {
+    if (std::fabs(b.x - app.m_Vars[pv::PLAYER_X]) >= OBJECT_HIT ||
+        std::fabs(b.y - app.m_Vars[pv::PLAYER_Y]) >= OBJECT_HIT)
+        return;
+    app.m_BeamSteps = BEAM_STOP;
+    DrawBeamBand(app, b, b.x, b.y, b.dir);
+    app.m_LastStruck = STRUCK_PLAYER;
+    b.dir = 0;
+}
+
+void BeamMeetsScreenEdge(c_MyApp& app, BeamCursor& b) {
+    if (b.x < -BEAM_OFF_SCREEN || b.y < -BEAM_OFF_SCREEN || b.x > vx_Game_jscrw + BEAM_OFF_SCREEN ||
+        b.y > vx_Game_jscrh + BEAM_OFF_SCREEN) {
+        app.m_BeamSteps = BEAM_STOP;
+        DrawBeamBand(app, b, b.x, b.y, b.dir);
+    }
+}
+
+// The beam meets mirror k: lights its front and reflects, or stops at its back.
+void ReflectBeam(c_MyApp& app, BeamCursor& b, int k) {
+    const MirrorView m{app.p_MirrorRec(k)};
+    const float arriving = b.dir;
+    b.x = m.x();
+    b.y = m.y();
+    const float a = oppositeDegrees(b.dir);
+    const float mf = oppositeDegrees(m.facing());
+    const int t = c_MyApp::m_WhichWayDoIGo(a, mf, 0, 359);
+    if (t >= -FRONT_LIMIT && t <= FRONT_LIMIT) {
+        if (app.m_BeamSteps < BEAM_STOP) {
+            m.lit() = 1;
+            app.m_LitCount += 1;
+        }
+    } else {
+        app.m_BeamSteps = BEAM_STOP;
+    }
+    b.dir = mf - std::trunc(a - mf);
+    AimBeam(b);
+    DrawBeamBand(app, b, b.x, b.y, arriving);
+    app.m_LastStruck = k;
     b.startX = b.x;
     b.startY = b.y;
-    b.dir = source[rec::EXIT_DIR];
-    p_BeamAim(b);
-    m_LastStruck = 0;
+}
+
+void BeamMeetsMirrors(c_MyApp& app, BeamCursor& b) {
+    const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
+    for (int k = 1; k <= count; ++k) {
+        const MirrorView m{app.p_MirrorRec(k)};
+        if (k == app.m_LastStruck || std::fabs(b.x - m.x()) >= MIRROR_HIT ||
+            std::fabs(b.y - m.y()) >= MIRROR_HIT)
+            continue;
+        ReflectBeam(app, b, k);
+    }
+}
+
+}  // namespace
+
+BeamCursor c_MyApp::p_BeamSetup() {
+    const MirrorView source{p_MirrorRec(0)};
+    BeamCursor b;
+    b.x = source.x();
+    b.y = source.y();
+    b.startX = b.x;
+    b.startY = b.y;
+    b.dir = source.exitDir();
+    AimBeam(b);
+    m_LastStruck = STRUCK_SOURCE;
     const int* rgb = m_Vars[pv::ALL_LIT] == 1 ? BEAM_HOT : BEAM_COOL;
     for (int c = 0; c < 3; ++c) m_BeamRGB[c] = rgb[c];
     return b;
-}
-
-void c_MyApp::p_BeamAim(BeamCursor& b) {
-    b.stepX = static_cast<float>(BEAM_STEP * vx_math_SinDeg(b.dir));
-    b.stepY = static_cast<float>(BEAM_STEP * vx_math_CosDeg(b.dir));
 }
 
 int c_MyApp::p_TraceBeam(BeamCursor& b) {
@@ -154,217 +203,176 @@ int c_MyApp::p_TraceBeam(BeamCursor& b) {
     p_Alpha(BEAM_ALPHA);
     drawBlend = 1;
     m_BeamSteps = 0;
-    IndexBeamObjects(m_Objects.Data());
+    IndexBeamObjects(*this);
     while (m_BeamSteps < BEAM_MAX_STEPS) {
         b.x += b.stepX;
         b.y -= b.stepY;
-        p_BeamPulse(b);
-        p_BeamObjects(b);
-        p_BeamPlayer(b);
-        p_BeamScreenEdge(b);
-        p_BeamMirrors(b);
+        BeamPulse(*this, b);
+        BeamMeetsObjects(*this, b);
+        BeamMeetsPlayer(*this, b);
+        BeamMeetsScreenEdge(*this, b);
+        BeamMeetsMirrors(*this, b);
         m_BeamSteps += 1;
     }
     return 0;
 }
 
-// Every tenth step of the hot beam gets a green dot; the dots run along it update by update.
-void c_MyApp::p_BeamPulse(const BeamCursor& b) {
-    if (m_Vars[pv::ALL_LIT] != 1 || m_Vars[pv::PULSE_PHASE] != m_BeamSteps % PULSE_EVERY) return;
-    p_SetCol(100, 255, 100, BEAM_ALPHA);
-    p_Rect(b.x - 3, b.y - 3, 7, 7);
-}
-
-// The records within reach of this step are found first, then met in record order.
-void c_MyApp::p_BeamObjects(BeamCursor& b) {
-    const float* begin = beamObjects.x;
-    const float* end = begin + beamObjects.count;
-    uint64_t met = 0;
-    for (const float* x = std::lower_bound(begin, end, b.x - OBJECT_WINDOW);
-         x != end && *x <= b.x + OBJECT_WINDOW; ++x) {
-        const int i = beamObjects.record[x - begin];
-        const float* o = p_ObjRec(i);
-        if (std::fabs(b.x - o[obj::X]) < OBJECT_HIT && std::fabs(b.y - o[obj::Y]) < OBJECT_HIT)
-            met |= uint64_t{1} << i;
-    }
-    for (int i = 0; met != 0; ++i, met >>= 1) {
-        if ((met & 1) == 0) continue;
-        float* o = p_ObjRec(i);
-        if (o[obj::KIND] == obj::KIND_BUG) {
-            p_ZapBug(o);
-        } else if (o[obj::KIND] == obj::KIND_TARGET) {
-            m_BeamSteps = BEAM_STOP;
-            if (m_Vars[pv::ALL_LIT] == 1) p_HeatTarget(o);
-            p_BeamBand(b, b.x, b.y, b.dir);
-            m_LastStruck = i;
-            b.dir = 0;
-        }
-    }
-}
-
-void c_MyApp::p_BeamPlayer(BeamCursor& b) {
-    if (std::fabs(b.x - m_Vars[pv::PLAYER_X]) >= OBJECT_HIT ||
-        std::fabs(b.y - m_Vars[pv::PLAYER_Y]) >= OBJECT_HIT)
-        return;
-    m_BeamSteps = BEAM_STOP;
-    p_BeamBand(b, b.x, b.y, b.dir);
-    m_LastStruck = PLAYER_STRUCK;
-    b.dir = 0;
-}
-
-void c_MyApp::p_BeamScreenEdge(BeamCursor& b) {
-    if (b.x < -BEAM_OFF_SCREEN || b.y < -BEAM_OFF_SCREEN || b.x > vx_Game_jscrw + BEAM_OFF_SCREEN ||
-        b.y > vx_Game_jscrh + BEAM_OFF_SCREEN) {
-        m_BeamSteps = BEAM_STOP;
-        p_BeamBand(b, b.x, b.y, b.dir);
-    }
-}
-
-void c_MyApp::p_BeamMirrors(BeamCursor& b) {
-    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
-    for (int k = 1; k <= count; ++k) {
-        const float* m = p_MirrorRec(k);
-        if (k == m_LastStruck || std::fabs(b.x - m[rec::X]) >= MIRROR_HIT ||
-            std::fabs(b.y - m[rec::Y]) >= MIRROR_HIT)
-            continue;
-        p_BeamReflect(b, k);
-    }
-}
-
-// The beam meets mirror k: lights its front and reflects, or stops at its back.
-void c_MyApp::p_BeamReflect(BeamCursor& b, int k) {
-    float* m = p_MirrorRec(k);
-    const float arriving = b.dir;
-    b.x = m[rec::X];
-    b.y = m[rec::Y];
-    const float a = std::fmod(b.dir + 3780, 360.0f);
-    const float mf = std::fmod(m[rec::FACING] + 3780, 360.0f);
-    const int t = m_WhichWayDoIGo(a, mf, 0, 359);
-    if (t >= -FRONT_LIMIT && t <= FRONT_LIMIT) {
-        if (m_BeamSteps < BEAM_STOP) {
-            m[rec::LIT] = 1;
-            m_LitCount += 1;
-        }
-    } else {
-        m_BeamSteps = BEAM_STOP;
-    }
-    b.dir = mf - std::trunc(a - mf);
-    p_BeamAim(b);
-    p_BeamBand(b, b.x, b.y, arriving);
-    m_LastStruck = k;
-    b.startX = b.x;
-    b.startY = b.y;
-}
-
-// Nine crossing lines from the segment start to (endX, endY), travelled in direction dir.
-void c_MyApp::p_BeamBand(const BeamCursor& b, float endX, float endY, float dir) {
-    const float px = static_cast<float>(vx_math_SinDeg(dir + 90));
-    const float py = static_cast<float>(vx_math_CosDeg(dir + 90));
-    for (int j = -4; j <= 4; ++j) {
-        const float ox = BAND_SPACING * j * px;
-        const float oy = BAND_SPACING * j * py;
-        p_SetCol(static_cast<float>(m_BeamRGB[BAND_RED[j + 4]]),
-                 static_cast<float>(m_BeamRGB[BAND_GREEN[j + 4]]),
-                 static_cast<float>(m_BeamRGB[BAND_BLUE[j + 4]]), BEAM_ALPHA);
-        p_Line(endX + ox, endY + oy, b.startX - ox, b.startY - oy);
-    }
-}
-
 // [SECTION] Player and mirrors
 
-void c_MyApp::p_PlayerAndMirrors() {
-    m_Vars[pv::PLAYER_VX] = PLAYER_SPEED * m_AnalogX;
-    m_Vars[pv::PLAYER_VY] = PLAYER_SPEED * m_AnalogY;
-    p_ResetDraw();
-    m_NearMirror = -1;
-    const int count = static_cast<int>(m_Vars[pv::MIRROR_COUNT]);
-    for (int k = 1; k <= count; ++k) p_PlayerMeetsMirror(k);
-    p_LevelClearCheck();
-    p_TurnMirror();
-    p_MovePlayer();
-    p_DrawPlayer();
-}
+namespace {
 
 // Mirror k blocks the player's next move, may be within reach, and is recorded.
-void c_MyApp::p_PlayerMeetsMirror(int k) {
-    const float* m = p_MirrorRec(k);
-    const float x = m_Vars[pv::PLAYER_X];
-    const float y = m_Vars[pv::PLAYER_Y];
-    float& vx = m_Vars[pv::PLAYER_VX];
-    float& vy = m_Vars[pv::PLAYER_VY];
-    if (std::fabs(m[rec::X] - (x + vx)) < BLOCK_HALF_W && std::fabs(m[rec::Y] - y) < BLOCK_HALF_H)
-        vx = 0;
-    if (std::fabs(m[rec::X] - x) < BLOCK_HALF_W && std::fabs(m[rec::Y] - (y + vy)) < BLOCK_HALF_H)
-        vy = 0;
-    if (std::fabs(m[rec::X] - (x + vx)) < BLOCK_HALF_W &&
-        std::fabs(m[rec::Y] - (y + vy)) < BLOCK_HALF_H) {
+void PlayerMeetsMirror(c_MyApp& app, int k) {
+    const MirrorView m{app.p_MirrorRec(k)};
+    const float x = app.m_Vars[pv::PLAYER_X];
+    const float y = app.m_Vars[pv::PLAYER_Y];
+    float& vx = app.m_Vars[pv::PLAYER_VX];
+    float& vy = app.m_Vars[pv::PLAYER_VY];
+    if (std::fabs(m.x() - (x + vx)) < BLOCK_HALF_W && std::fabs(m.y() - y) < BLOCK_HALF_H) vx = 0;
+    if (std::fabs(m.x() - x) < BLOCK_HALF_W && std::fabs(m.y() - (y + vy)) < BLOCK_HALF_H) vy = 0;
+    if (std::fabs(m.x() - (x + vx)) < BLOCK_HALF_W && std::fabs(m.y() - (y + vy)) < BLOCK_HALF_H) {
         vx = 0;
         vy = 0;
     }
-    const float dx = m[rec::X] - x;
-    const float dy = m[rec::Y] - y;
+    const float dx = m.x() - x;
+    const float dy = m.y() - y;
     if (std::sqrt(dx * dx + dy * dy) < REACH) {
-        m_NearMirror = recIndex(k, 0) - 1;
-        m_Vars[pv::NEAR_MIRROR_X] = m[rec::X];
-        m_Vars[pv::NEAR_MIRROR_Y] = m[rec::Y];
+        app.m_NearMirror = nearMirrorCode(k);
+        app.m_Vars[pv::NEAR_MIRROR_X] = m.x();
+        app.m_Vars[pv::NEAR_MIRROR_Y] = m.y();
     }
-    p_SetSize(1);
-    p_SetRot(m[rec::FACING]);
-    p_DrawImg(SLOT_SPRITES, m[rec::X], m[rec::Y], m[rec::LIT]);
+    app.p_SetSize(1);
+    app.p_SetRot(m.facing());
+    app.p_DrawImg(c_MyApp::SLOT_SPRITES, m.x(), m.y(), sprite::MIRROR + m.lit());
 }
 
 // Fire held near a mirror turns it with the stick (right and up clockwise) and holds the player.
-void c_MyApp::p_TurnMirror() {
-    float& wait = m_Vars[pv::TURN_SOUND_WAIT];
+void TurnMirror(c_MyApp& app) {
+    float& wait = app.m_Vars[pv::TURN_SOUND_WAIT];
     if (wait > 0) wait -= 1;
-    if (m_NearMirror < 0 || !p_PlayKey(ACTION_BUTTON1, 1, 0)) return;
-    if (std::fabs(m_AnalogX) + std::fabs(m_AnalogY) > TURN_THRESHOLD && wait < 1) {
+    if (app.m_NearMirror == NO_NEAR_MIRROR || !app.p_PlayKey(c_MyApp::ACTION_BUTTON1, 1, 0)) return;
+    if (std::fabs(app.m_AnalogX) + std::fabs(app.m_AnalogY) > TURN_THRESHOLD && wait < 1) {
         const float rate = vx_random_Rnd() * 0.6f + 0.75f;
-        p_PlaySFX(SOUND_MIRROR_TURN, rate, 1, 0);
+        app.p_PlaySFX(c_MyApp::SOUND_MIRROR_TURN, rate, 1, 0);
         wait = TURN_SOUND_GAP;
     }
-    const int k = (m_NearMirror + 1 - pv::RECORD_BASE) / pv::RECORD_STRIDE;
-    p_MirrorRec(k)[rec::FACING] += TURN_RATE * (m_AnalogX - m_AnalogY);
-    m_Vars[pv::PLAYER_VX] = 0;
-    m_Vars[pv::PLAYER_VY] = 0;
+    const MirrorView m{app.p_MirrorRec(mirrorOfNearCode(app.m_NearMirror))};
+    m.facing() += TURN_RATE * (app.m_AnalogX - app.m_AnalogY);
+    app.m_Vars[pv::PLAYER_VX] = 0;
+    app.m_Vars[pv::PLAYER_VY] = 0;
 }
 
-void c_MyApp::p_MovePlayer() {
-    const float x = m_Vars[pv::PLAYER_X];
-    const float y = m_Vars[pv::PLAYER_Y];
-    float& vx = m_Vars[pv::PLAYER_VX];
-    float& vy = m_Vars[pv::PLAYER_VY];
+void MovePlayer(c_MyApp& app) {
+    const float x = app.m_Vars[pv::PLAYER_X];
+    const float y = app.m_Vars[pv::PLAYER_Y];
+    float& vx = app.m_Vars[pv::PLAYER_VX];
+    float& vy = app.m_Vars[pv::PLAYER_VY];
     if ((x < EDGE && vx < 0) || (x > vx_Game_jscrw - EDGE && vx > 0)) vx = 0;
     if ((y < EDGE && vy < 0) || (y > vx_Game_jscrh - EDGE && vy > 0)) vy = 0;
-    if (m_Vars[pv::CLEAR_TIMER] > 0) {
+    if (app.m_Vars[pv::CLEAR_TIMER] > 0) {
         vx = 0;
         vy = 0;
-        m_AnalogX = 0;
-        m_AnalogY = 0;
+        app.m_AnalogX = 0;
+        app.m_AnalogY = 0;
     }
-    m_Vars[pv::PLAYER_X] += vx;
-    m_Vars[pv::PLAYER_Y] += vy;
+    app.m_Vars[pv::PLAYER_X] += vx;
+    app.m_Vars[pv::PLAYER_Y] += vy;
 }
 
-void c_MyApp::p_DrawPlayer() {
-    const float a = std::fabs(m_AnalogX) < WALK_DEAD_ZONE ? 0.0f : std::fabs(m_AnalogX);
-    const float b = std::fabs(m_AnalogY) < WALK_DEAD_ZONE ? 0.0f : std::fabs(m_AnalogY);
-    float& phase = m_Vars[pv::WALK_PHASE];
+void DrawPlayer(c_MyApp& app) {
+    const float a = std::fabs(app.m_AnalogX) < WALK_DEAD_ZONE ? 0.0f : std::fabs(app.m_AnalogX);
+    const float b = std::fabs(app.m_AnalogY) < WALK_DEAD_ZONE ? 0.0f : std::fabs(app.m_AnalogY);
+    float& phase = app.m_Vars[pv::WALK_PHASE];
     phase = std::fmod(WALK_RATE * (a + b) + phase, 4.0f);
     if (phase < 0) phase += 4;
     if (a == 0 && b == 0) phase = 0;
-    float frame = std::trunc(phase + FRAME_WALK);
+    float frame = std::trunc(phase + sprite::PLAYER_WALK);
     float rotation = 0;
-    if (m_NearMirror >= 0) {
-        const float dx = m_Vars[pv::NEAR_MIRROR_X] - m_Vars[pv::PLAYER_X];
-        const float dy = m_Vars[pv::NEAR_MIRROR_Y] - m_Vars[pv::PLAYER_Y];
+    if (app.m_NearMirror != NO_NEAR_MIRROR) {
+        const float dx = app.m_Vars[pv::NEAR_MIRROR_X] - app.m_Vars[pv::PLAYER_X];
+        const float dy = app.m_Vars[pv::NEAR_MIRROR_Y] - app.m_Vars[pv::PLAYER_Y];
         rotation = static_cast<float>(std::atan2(-static_cast<double>(dx), dy)) * R2D + 180;
-        if (p_PlayKey(ACTION_BUTTON1, 1, 0)) frame += FRAME_TURN_EXTRA;
+        if (app.p_PlayKey(c_MyApp::ACTION_BUTTON1, 1, 0))
+            frame += sprite::PLAYER_TURN - sprite::PLAYER_WALK;
     }
-    if (m_Vars[pv::CLEAR_TIMER] > 0) {
-        frame = static_cast<float>(FRAME_CELEBRATE + (vx_app_Millisecs() / CELEBRATE_MS) % 4);
+    if (app.m_Vars[pv::CLEAR_TIMER] > 0) {
+        frame =
+            static_cast<float>(sprite::PLAYER_CELEBRATE + (vx_app_Millisecs() / CELEBRATE_MS) % 4);
         rotation = 0;
     }
-    p_SetRot(rotation);
-    p_DrawImg(SLOT_SPRITES, m_Vars[pv::PLAYER_X], m_Vars[pv::PLAYER_Y], frame);
+    app.p_SetRot(rotation);
+    app.p_DrawImg(c_MyApp::SLOT_SPRITES, app.m_Vars[pv::PLAYER_X], app.m_Vars[pv::PLAYER_Y], frame);
+}
+
+void PlayerAndMirrors(c_MyApp& app) {
+    app.m_Vars[pv::PLAYER_VX] = PLAYER_SPEED * app.m_AnalogX;
+    app.m_Vars[pv::PLAYER_VY] = PLAYER_SPEED * app.m_AnalogY;
+    app.p_ResetDraw();
+    app.m_NearMirror = NO_NEAR_MIRROR;
+    const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
+    for (int k = 1; k <= count; ++k) PlayerMeetsMirror(app, k);
+    app.p_LevelClearCheck();
+    TurnMirror(app);
+    MovePlayer(app);
+    DrawPlayer(app);
+}
+
+}  // namespace
+
+// [SECTION] The update
+
+namespace {
+
+void DrawBackdrop(c_MyApp& app) {
+    app.p_DoBG(static_cast<int>(app.m_Vars[pv::BACKGROUND_RED]),
+               static_cast<int>(app.m_Vars[pv::BACKGROUND_GREEN]),
+               static_cast<int>(app.m_Vars[pv::BACKGROUND_BLUE]), c_MyApp::BG_OPAQUE);
+    app.p_SetCol(255, 255, 255, 0.05f);
+    app.p_SetSize(4);
+    app.p_SetRot(app.m_Vars[pv::BACKDROP_ANGLE]);
+    app.p_DrawImg(c_MyApp::SLOT_BACKDROP, vx_Game_jscrw / 2, vx_Game_jscrh / 2,
+                  app.m_Vars[pv::BACKDROP_FRAME]);
+    app.p_ResetDraw();
+}
+
+// allLit becomes 1 when every mirror was lit by the previous update's beam; the lit flags are
+// then cleared for this update's trace.
+void LitBookkeeping(c_MyApp& app) {
+    app.m_Vars[pv::PULSE_PHASE] =
+        std::fmod(app.m_Vars[pv::PULSE_PHASE] + 1, static_cast<float>(PULSE_EVERY));
+    app.m_Vars[pv::ALL_LIT_BEFORE] = app.m_Vars[pv::ALL_LIT];
+    app.m_Vars[pv::ALL_LIT] = 1;
+    const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
+    for (int k = 1; k <= count; ++k) {
+        const MirrorView m{app.p_MirrorRec(k)};
+        if (m.lit() == 0) app.m_Vars[pv::ALL_LIT] = 0;
+        m.lit() = 0;
+    }
+}
+
+void StartCounts(c_MyApp& app) {
+    app.m_Vars[pv::BUGS_LAST] = app.m_Vars[pv::BUGS_NOW];
+    app.m_Vars[pv::BUGS_NOW] = 0;
+    app.m_Vars[pv::TARGETS_LAST] = app.m_Vars[pv::TARGETS_NOW];
+    app.m_Vars[pv::TARGETS_NOW] = 0;
+    app.m_LitCountBefore = app.m_LitCount;
+    app.m_LitCount = 0;
+    app.p_ResetDraw();
+}
+
+}  // namespace
+
+int c_MyApp::p_Game() {
+    DrawBackdrop(*this);
+    p_AnalogueControl();
+    p_SetSize(2);
+    LitBookkeeping(*this);
+    BeamCursor beam = p_BeamSetup();
+    StartCounts(*this);
+    p_ObjectPass();
+    p_TraceBeam(beam);
+    PlayerAndMirrors(*this);
+    p_DoParticles(1);
+    p_Play_EndOfUpdate();
+    return 0;
 }

@@ -1,7 +1,8 @@
 // The play board model: names for every element of c_MyApp::m_Vars, the offsets inside the
 // beam-source/mirror records held in m_Vars, the object records of m_Objects and the particle
-// records of m_Particles. Angles are degrees clockwise from straight up; positions are virtual
-// screen units; times count updates (60 per second).
+// records of m_Particles, typed views over one such record, the codes kept in the play fields,
+// the play sprite frames and the beam's own state. Angles are degrees clockwise from straight
+// up; positions are virtual screen units; times count updates (60 per second).
 #pragma once
 
 #include <cmath>
@@ -63,10 +64,31 @@ constexpr int FACING = 5;  // mirror facing, turned by the player; the source re
 constexpr int LIT = 6;     // 1 when the beam struck the front in the previous update
 }  // namespace rec
 
+// Directions brought onto 0..360 degrees, as is or turned round; for directions above -3600.
+inline float wrapDegrees(float dir) {
+    return std::fmod(dir + 3600, 360.0f);
+}
+inline float oppositeDegrees(float dir) {
+    return std::fmod(dir + 3780, 360.0f);
+}
+
 // The m_Vars index of field `offset` of record k.
 constexpr int recIndex(int k, int offset) {
     return pv::RECORD_BASE + pv::RECORD_STRIDE * k + offset;
 }
+
+// m_NearMirror holds mirror k as 10k + 100 (the m_Vars index just before its record), or
+// NO_NEAR_MIRROR when no mirror is within the player's reach.
+constexpr int NO_NEAR_MIRROR = -1;
+constexpr int nearMirrorCode(int k) {
+    return recIndex(k, 0) - 1;
+}
+constexpr int mirrorOfNearCode(int code) {
+    return (code + 1 - pv::RECORD_BASE) / pv::RECORD_STRIDE;
+}
+static_assert(mirrorOfNearCode(nearMirrorCode(1)) == 1 &&
+                  mirrorOfNearCode(nearMirrorCode(pv::MAX_MIRRORS)) == pv::MAX_MIRRORS,
+              "the near-mirror code gives back its mirror");
 
 // Object records of m_Objects: ten floats each, records 0..lastRecord in use.
 namespace obj {
@@ -78,7 +100,7 @@ constexpr int Y = 2;
 constexpr int GOAL_X = 3;  // bug walk goal; a goal x of 30 or less means none
 constexpr int GOAL_Y = 4;
 constexpr int HEAT = 5;         // target: heat from 0 upwards
-constexpr int FACING = 5;       // bug and dead bug: -1 left, 1 right
+constexpr int FACING = 5;       // bug and dead bug: FACING_LEFT or FACING_RIGHT
 constexpr int ANIM_OFFSET = 6;  // bug: animation offset 0..5
 constexpr int LOOK = 8;         // target: look 0..6
 
@@ -86,12 +108,21 @@ constexpr int KIND_FREE = 0;
 constexpr int KIND_TARGET = 1;
 constexpr int KIND_BUG = 2;
 constexpr int KIND_DEAD_BUG = 5;
+
+constexpr float FACING_LEFT = -1;  // also the bug sprite's x scale sign
+constexpr float FACING_RIGHT = 1;
 }  // namespace obj
+
+// m_LastStruck: what the beam met last in this update. A mirror number or an object record
+// number, or one of these two.
+constexpr int STRUCK_SOURCE = 0;   // nothing yet: the beam has just left the source
+constexpr int STRUCK_PLAYER = 51;  // the player blocked the beam (one past the last record)
+static_assert(STRUCK_PLAYER == obj::LAST_RECORD + 1, "the player's mark is no object record");
 
 // Particle records of m_Particles: ten floats each.
 namespace part {
 constexpr int STRIDE = 10;
-constexpr int KIND = 0;  // KIND_FREE, or a kind thrown by p_ThrowParticle (1 sprite particle)
+constexpr int KIND = 0;  // KIND_FREE, or the kind p_ThrowParticle was given
 constexpr int X = 1;
 constexpr int Y = 2;
 constexpr int VX = 3;  // units per update
@@ -103,9 +134,66 @@ constexpr int COLOUR = 8;    // p_Ink palette number
 constexpr int FRAME = 9;     // frame of the particle sheet, 0..255
 
 constexpr int KIND_FREE = 0;
+constexpr int KIND_SPRITE = 1;  // a frame of the particle sheet
 
 constexpr int DEFAULT_COUNT = 250;  // highest slot in use after create and game load
 }  // namespace part
+
+// [SECTION] Record views
+// A view names the fields of one record where it lies. It holds only the record's address: it
+// owns nothing, copies like a pointer and compiles to the same loads and stores as indexing.
+
+// A beam-source or mirror record in m_Vars (offsets in rec).
+struct MirrorView {
+    float* f;
+    float& x() const { return f[rec::X]; }
+    float& y() const { return f[rec::Y]; }
+    float& exitDir() const { return f[rec::EXIT_DIR]; }
+    float& facing() const { return f[rec::FACING]; }
+    float& lit() const { return f[rec::LIT]; }
+};
+
+// An object record in m_Objects (offsets in obj).
+struct ObjectView {
+    float* f;
+    float& kind() const { return f[obj::KIND]; }
+    float& x() const { return f[obj::X]; }
+    float& y() const { return f[obj::Y]; }
+    float& goalX() const { return f[obj::GOAL_X]; }
+    float& goalY() const { return f[obj::GOAL_Y]; }
+    float& heat() const { return f[obj::HEAT]; }
+    float& facing() const { return f[obj::FACING]; }
+    float& animOffset() const { return f[obj::ANIM_OFFSET]; }
+    float& look() const { return f[obj::LOOK]; }
+};
+
+// A particle record in m_Particles (offsets in part).
+struct ParticleView {
+    float* f;
+    float& kind() const { return f[part::KIND]; }
+    float& x() const { return f[part::X]; }
+    float& y() const { return f[part::Y]; }
+    float& vx() const { return f[part::VX]; }
+    float& vy() const { return f[part::VY]; }
+    float& rotation() const { return f[part::ROTATION]; }
+    float& spin() const { return f[part::SPIN]; }
+    float& life() const { return f[part::LIFE]; }
+    float& colour() const { return f[part::COLOUR]; }
+    float& frame() const { return f[part::FRAME]; }
+};
+
+// Frames of the play sprite sheet (bank slot SLOT_SPRITES).
+namespace sprite {
+constexpr int MIRROR = 0;  // + the lit flag: 0 unlit, 1 lit
+constexpr int BUG = 7;     // + animation offset 0..BUG_LAST_OFFSET
+constexpr int BUG_LAST_OFFSET = 5;
+constexpr int PLAYER_WALK = 14;       // + walk phase 0..3
+constexpr int PLAYER_TURN = 21;       // + walk phase: turning a mirror
+constexpr int PLAYER_CELEBRATE = 28;  // + 0..3
+constexpr int TARGET = 35;            // + look 0..6
+constexpr int HEAT = 42;              // heat overlays, weakest to strongest
+constexpr int HEAT_LAST = 48;
+}  // namespace sprite
 
 // The beam as it is traced through one update: its point, direction, step and the start of the
 // segment being travelled.
@@ -117,4 +205,12 @@ struct BeamCursor {
     float stepY = 0;  // 6 cos(dir): y shrinks by stepY per step
     float startX = 0;
     float startY = 0;
+};
+
+// The bugs and targets of one beam trace sorted by x. Objects do not move while the beam is
+// traced, so each beam step examines only the records within reach of its x.
+struct BeamObjects {
+    int count = 0;                     // entries in use
+    float x[obj::LAST_RECORD + 1];     // object x, ascending
+    int record[obj::LAST_RECORD + 1];  // the object record at each x
 };

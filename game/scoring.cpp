@@ -19,12 +19,21 @@ constexpr float COUNTDOWN_END = -10;  // no beeps once the clock is this far pas
 constexpr float UPDATES_PER_SECOND = 60;
 constexpr float READOUT_RIGHT = 48;  // the read-out is centred this far left of the right edge
 constexpr float READOUT_TOP = 16;
-constexpr int REASON_OUT_OF_TIME = 2;
+constexpr int REASON_OUT_OF_TIME = 2;                     // m_GameOverReason when the clock ran out
 constexpr int ACTION_SKIP = c_MyApp::ACTION_BUTTON1 + 3;  // button 4
 
 }  // namespace
 
 // [SECTION] Level-clear check
+
+namespace {
+
+void StopPlayMusic(c_MyApp& app) {
+    vx_audio_StopMusic();
+    app.m_MusicOn = 0;
+}
+
+}  // namespace
 
 void c_MyApp::p_LevelClearCheck() {
     float& timer = m_Vars[pv::CLEAR_TIMER];
@@ -32,7 +41,7 @@ void c_MyApp::p_LevelClearCheck() {
         timer += 1;
         if (timer == 1) {
             p_PlaySFX(SOUND_LEVEL_CLEARED, 1, 1, 0);
-            p_StopPlayMusic();
+            StopPlayMusic(*this);
         }
     }
     if (timer > CLEAR_BONUS_AFTER && m_RunOver == 0) {
@@ -48,12 +57,43 @@ void c_MyApp::p_AddPoints(int points) {
     if (m_RunOver == 0) m_Score += points;
 }
 
-void c_MyApp::p_StopPlayMusic() {
-    vx_audio_StopMusic();
-    m_MusicOn = 0;
+// [SECTION] End of the play update
+
+namespace {
+
+void ClockReadout(c_MyApp& app) {
+    app.p_Text(vx_Game_jscrw - READOUT_RIGHT, READOUT_TOP, app.p_ClockText(), 1, 1, 0);
 }
 
-// [SECTION] End of the play update
+// Beeps at 30 and 10 seconds left and through the last five seconds; the time-out sound and
+// the music stopping come with the beep at -1.
+void ClockCues(c_MyApp& app) {
+    const float left = app.m_Vars[pv::TIME_LEFT];
+    if (std::fabs(left - CUE_30_SECONDS) < 1) app.p_PlaySFX(c_MyApp::SOUND_CLOCK_BEEP, 1, 1, 0);
+    if (std::fabs(left - CUE_10_SECONDS) < 1) app.p_PlaySFX(c_MyApp::SOUND_CLOCK_BEEP, 1, 1, 0);
+    float& next = app.m_Vars[pv::NEXT_BEEP];
+    if (left < next && left > COUNTDOWN_END) {
+        if (next < BEEP_LAST) {
+            app.p_PlaySFX(c_MyApp::SOUND_TIME_OUT, 1, 1, 0);
+            StopPlayMusic(app);
+        }
+        next -= BEEP_GAP;
+        app.p_PlaySFX(c_MyApp::SOUND_CLOCK_BEEP, 1, 1, 0);
+    }
+}
+
+void LitSounds(c_MyApp& app) {
+    if (app.m_LitCount > app.m_LitCountBefore) {
+        app.p_PlaySFX(c_MyApp::SOUND_MORE_LIT, 0.29999995f * vx_random_Rnd() + 0.85f, 1, 0);
+    } else if (app.m_LitCount < app.m_LitCountBefore) {
+        app.p_PlaySFX(c_MyApp::SOUND_FEWER_LIT, 0.29999995f * vx_random_Rnd() + 0.85f, 1, 0);
+    }
+    if (app.m_Vars[pv::ALL_LIT] == 1 && app.m_Vars[pv::ALL_LIT_BEFORE] == 0) {
+        app.p_PlaySFX(c_MyApp::SOUND_CHAIN_LIT, 0.6f * vx_random_Rnd() + 0.75f, 1, 0);
+    }
+}
+
+}  // namespace
 
 void c_MyApp::p_Play_EndOfUpdate() {
     if (m_Vars[pv::CLEAR_TIMER] == 0) m_Vars[pv::TIME_LEFT] -= 1;
@@ -65,10 +105,10 @@ void c_MyApp::p_Play_EndOfUpdate() {
         m_RunOver = 1;
         m_GameOverReason = REASON_OUT_OF_TIME;
     }
-    if (m_HideHud == 0) p_ClockReadout();
-    p_ClockCues();
+    if (m_HideHud == 0) ClockReadout(*this);
+    ClockCues(*this);
     p_ScoreDisplay();
-    p_LitSounds();
+    LitSounds(*this);
     if (m_RunOver == 0 && p_PlayKey(ACTION_SKIP, 1, 0)) p_Lev_Start();
     p_Caption();
 }
@@ -79,36 +119,4 @@ String c_MyApp::p_ClockText() {
     const int minutes = std::max(s / 60, 0);
     const int seconds = std::max(s - 60 * (s / 60), 0);
     return String(minutes) + ":" + p_rstr(seconds, 2, "0");
-}
-
-void c_MyApp::p_ClockReadout() {
-    p_Text(vx_Game_jscrw - READOUT_RIGHT, READOUT_TOP, p_ClockText(), 1, 1, 0);
-}
-
-// Beeps at 30 and 10 seconds left and through the last five seconds; the time-out sound and
-// the music stopping come with the beep at -1.
-void c_MyApp::p_ClockCues() {
-    const float left = m_Vars[pv::TIME_LEFT];
-    if (std::fabs(left - CUE_30_SECONDS) < 1) p_PlaySFX(SOUND_CLOCK_BEEP, 1, 1, 0);
-    if (std::fabs(left - CUE_10_SECONDS) < 1) p_PlaySFX(SOUND_CLOCK_BEEP, 1, 1, 0);
-    float& next = m_Vars[pv::NEXT_BEEP];
-    if (left < next && left > COUNTDOWN_END) {
-        if (next < BEEP_LAST) {
-            p_PlaySFX(SOUND_TIME_OUT, 1, 1, 0);
-            p_StopPlayMusic();
-        }
-        next -= BEEP_GAP;
-        p_PlaySFX(SOUND_CLOCK_BEEP, 1, 1, 0);
-    }
-}
-
-void c_MyApp::p_LitSounds() {
-    if (m_LitCount > m_LitCountBefore) {
-        p_PlaySFX(SOUND_MORE_LIT, 0.29999995f * vx_random_Rnd() + 0.85f, 1, 0);
-    } else if (m_LitCount < m_LitCountBefore) {
-        p_PlaySFX(SOUND_FEWER_LIT, 0.29999995f * vx_random_Rnd() + 0.85f, 1, 0);
-    }
-    if (m_Vars[pv::ALL_LIT] == 1 && m_Vars[pv::ALL_LIT_BEFORE] == 0) {
-        p_PlaySFX(SOUND_CHAIN_LIT, 0.6f * vx_random_Rnd() + 0.75f, 1, 0);
-    }
 }
