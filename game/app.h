@@ -133,6 +133,7 @@ public:
     static constexpr int DR_GREEN = 11;
     static constexpr int DR_BLUE = 12;
     static constexpr int DR_BLEND = 13;
+    static constexpr int BLEND_ALPHA = 1;     // slot 13 value replayed as alpha blending
     static constexpr int BLEND_ADDITIVE = 3;  // slot 13 value replayed as additive blending
 
     Array<float> drawList;  // 37,500 floats: 2,499 usable records
@@ -303,6 +304,7 @@ public:
     void p_SoundMark();    // marks the sound bank
     int p_LoadSFX(int n);
     int p_PlaySFX(int n, float rate, float volume, float pan);
+    static constexpr int TUNE_LOOP = 1;  // p_PlayTune flag: the tune repeats
     int p_PlayTune(String name, int flags);
     int p_StopTune();
     void p_PlayTick() { p_PlaySFX(SOUND_TICK, 1, 1, 0); }  // the menus' tick at full volume

@@ -66,7 +66,7 @@ int c_MyApp::p_ResetDraw() {
     drawGreen = 255;
     drawBlue = 255;
     drawAlpha = 1;
-    drawBlend = 1;
+    drawBlend = BLEND_ALPHA;
     return 0;
 }
 

@@ -166,7 +166,7 @@ void PlaceSource(c_MyApp& app, int side) {
 
 int c_MyApp::p_LoadGame() {
     m_Mode = MODE_PLAY;
-    p_PlayTune("fish", 1);
+    p_PlayTune("fish", TUNE_LOOP);
     // The flush clears the beam's lit counts too: a lit count left by the last game would sound
     // (and draw a random rate) in the first update, and the game would not replay the same.
     p_FlushGame();
@@ -473,7 +473,7 @@ void DrawCaption(c_MyApp& app, float offset) {
     app.p_DrawImg(c_MyApp::SLOT_BACKDROP, cx, h / 2, app.m_Vars[pv::CAPTION_FRAME]);
     app.p_SetRot(0);
     app.p_Alpha(1);
-    app.drawBlend = 1;
+    app.drawBlend = c_MyApp::BLEND_ALPHA;
     app.p_SetSize(4);
     app.p_Text(cx, h / 2 - 36, "LEVEL", 1, 1, 0);
     app.p_Text(cx, h / 2, String(static_cast<int>(app.m_Vars[pv::LEVEL])), 1, 1, 0);
@@ -509,7 +509,7 @@ int c_MyApp::p_Caption() {
     const float t = m_Vars[pv::CAPTION_T];
     const float offset = std::max(t * t - 120, 0.0f);
     if (offset > 2 * w) {
-        if (m_Vars[pv::TUNE_CUE] == 1) p_PlayTune("Breaded", 1);
+        if (m_Vars[pv::TUNE_CUE] == 1) p_PlayTune("Breaded", TUNE_LOOP);
         m_Vars[pv::TUNE_CUE] = 0;
         return 0;
     }

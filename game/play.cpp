@@ -201,7 +201,7 @@ int c_MyApp::p_TraceBeam(BeamCursor& b) {
     p_SetRot(0);
     p_SetSize(1);
     p_Alpha(BEAM_ALPHA);
-    drawBlend = 1;
+    drawBlend = BLEND_ALPHA;
     m_BeamSteps = 0;
     IndexBeamObjects(*this);
     while (m_BeamSteps < BEAM_MAX_STEPS) {

@@ -19,7 +19,6 @@ constexpr float COUNTDOWN_END = -10;  // no beeps once the clock is this far pas
 constexpr float UPDATES_PER_SECOND = 60;
 constexpr float READOUT_RIGHT = 48;  // the read-out is centred this far left of the right edge
 constexpr float READOUT_TOP = 16;
-constexpr int REASON_OUT_OF_TIME = 2;                     // m_GameOverReason when the clock ran out
 constexpr int ACTION_SKIP = c_MyApp::ACTION_BUTTON1 + 3;  // button 4
 
 }  // namespace
@@ -100,10 +99,10 @@ void c_MyApp::p_Play_EndOfUpdate() {
     p_SetRot(0);
     p_SetCol(255, 255, 255, 1);
     p_SetSize(2);
-    drawBlend = 1;
+    drawBlend = BLEND_ALPHA;
     if (m_Vars[pv::TIME_LEFT] < 0) {
         m_RunOver = 1;
-        m_GameOverReason = REASON_OUT_OF_TIME;
+        m_GameOverReason = GAME_OVER_OUT_OF_TIME;
     }
     if (m_HideHud == 0) ClockReadout(*this);
     ClockCues(*this);
