@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "graphics/glseam.h"
-#include "host/host.h"
 
 int glfwGraphicsSeq = 0;
 int gxtkRedrawSeq = 0;
 
-gxtkGraphics::gxtkGraphics() {
+gxtkGraphics::gxtkGraphics(gxtkGraphicsHost* deviceHost) : host(deviceHost) {
     ReadWindowSize();
     for (int q = 0; q < kMaxQuads; ++q) {
         uint16_t* index = quadIndexBuffer + q * 6;
@@ -33,7 +32,6 @@ void gxtkGraphics::mark() {
 }
 
 void gxtkGraphics::ReadWindowSize() {
-    VxGame* host = VxGame::_game;
     width = host ? host->GetDeviceWidth() : 0;
     height = host ? host->GetDeviceHeight() : 0;
 }
@@ -324,7 +322,6 @@ gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
 
 // Touches neither GL nor the object heap, so it may run on a worker thread.
 bool gxtkGraphics::LoadSurface__UNSAFE__(gxtkSurface* surface, const String& path) {
-    VxGame* host = VxGame::_game;
     if (!host) return false;
     int w = 0, h = 0, depth = 0;
     unsigned char* data = host->LoadImageData(path, &w, &h, &depth);

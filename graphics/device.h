@@ -18,6 +18,24 @@ extern int glfwGraphicsSeq;
 // drawn again only when its content or this count has changed since it was last drawn.
 extern int gxtkRedrawSeq;
 
+// [SECTION] What the device asks of its host
+
+// Handed to the render device by the host that creates it; the host outlives the device. A
+// device made with no host (null) sees a 0 x 0 drawable and loads no images.
+class gxtkGraphicsHost {
+public:
+    virtual int GetDeviceWidth() = 0;  // drawable size in pixels
+    virtual int GetDeviceHeight() = 0;
+    // The pixels of an image file, C-allocated (the caller owns them), rows top first, `depth`
+    // bytes per pixel; null when the file is missing or does not decode. May run on a worker
+    // thread.
+    virtual unsigned char* LoadImageData(const String& path, int* width, int* height,
+                                         int* depth) = 0;
+
+protected:
+    ~gxtkGraphicsHost() = default;
+};
+
 // [SECTION] Surfaces
 
 // A decoded pixel image and its one OpenGL texture. The pixels stay in memory after upload, so
@@ -82,8 +100,9 @@ public:
     bool additiveBlend = false;           // blend mode set by the last BeginRender or SetBlend
     bool frameDrawn = false;              // this frame has cleared or drawn something
     int frameContextSeq = 0;              // glfwGraphicsSeq at the previous BeginRender
+    gxtkGraphicsHost* host;               // window size and image decoder; may be null
 
-    gxtkGraphics();
+    explicit gxtkGraphics(gxtkGraphicsHost* host);
     void mark() override;
 
     virtual int Width() { return width; }

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/app.h"
-
 gxtkGraphics* vx_graphics_device = nullptr;
 gxtkGraphics* vx_graphics_renderDevice = nullptr;
 c_GraphicsContext* vx_graphics_context = nullptr;
@@ -185,15 +183,14 @@ void vx_graphics_PopMatrix() {
 
 // Every frame starts from the same state: identity, empty stack, opaque white, alpha blending,
 // no scissor. Only the font carries over.
-void vx_graphics_BeginRender() {
+void vx_graphics_BeginRender(int deviceWidth, int deviceHeight) {
     gc_assign(vx_graphics_renderDevice, vx_graphics_device);
     vx_graphics_context->m_stackTop = 0;
     StoreTransform(1, 0, 0, 1, 0, 0);
     vx_graphics_SetColor(255, 255, 255);
     vx_graphics_SetAlpha(1);
     vx_graphics_SetBlend(0);
-    vx_graphics_SetScissor(0, 0, static_cast<float>(vx_app__devWidth),
-                           static_cast<float>(vx_app__devHeight));
+    vx_graphics_SetScissor(0, 0, static_cast<float>(deviceWidth), static_cast<float>(deviceHeight));
 }
 
 void vx_graphics_EndRender() {

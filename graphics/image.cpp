@@ -1,7 +1,7 @@
 // Images and frames: cutting a surface into frames, the image flags, loading and creating images
 // through the render device, and the current font.
 #include "graphics/graphics.h"
-#include "host/host.h"
+#include "runtime/datapath.h"
 #include "runtime/errors.h"
 
 namespace {

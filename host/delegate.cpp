@@ -4,6 +4,7 @@
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "host/app.h"
+#include "host/host.h"
 #include "input/input.h"
 
 namespace {
@@ -14,12 +15,12 @@ constexpr int kRenderLoading = 2;  // BeginRender: draw the loading view
 }  // namespace
 
 void c_GameDelegate::StartGame() {
-    gc_assign(m__graphics, new gxtkGraphics());
+    gc_assign(m__graphics, new gxtkGraphics(vx_app__game));
     vx_graphics_SetGraphicsDevice(m__graphics);
     vx_graphics_SetFont(nullptr, 32);
-    gc_assign(m__audio, new gxtkAudio());
+    gc_assign(m__audio, new gxtkAudio(vx_app__game));
     vx_audio_SetAudioDevice(m__audio);
-    gc_assign(m__input, (new c_InputDevice())->m_new());
+    gc_assign(m__input, (new c_InputDevice(vx_app__game))->m_new());
     vx_input_SetInputDevice(m__input);
     vx_app_ValidateDeviceWindow(false);
     vx_app_EnumDisplayModes();
@@ -46,7 +47,7 @@ void c_GameDelegate::UpdateGame() {
 void c_GameDelegate::RenderGame() {
     vx_app_ValidateDeviceWindow(true);
     int mode = m__graphics->BeginRender();
-    if (mode != kRenderSkip) vx_graphics_BeginRender();
+    if (mode != kRenderSkip) vx_graphics_BeginRender(vx_app__devWidth, vx_app__devHeight);
     if (mode == kRenderLoading) {
         vx_app__app->p_OnLoading();
     } else {

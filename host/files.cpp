@@ -145,13 +145,6 @@ int ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
 
 extern char** environ;
 
-String vx_data_FixDataPath(const String& path) {
-    int schemeSlash = path.Find(":/");
-    if (schemeSlash != -1 && path.Find("/") == schemeSlash + 1) return path;
-    if (path.StartsWith("./") || path.StartsWith("/")) return path;
-    return String("vantor://data/") + path;
-}
-
 String vx_host_ExecutableDirectory() {
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer));

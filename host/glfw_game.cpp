@@ -1,14 +1,12 @@
 // VxGlfwGame: the desktop host over a VxPlatform. The main loop and its fixed-rate update
 // schedule, the focus check, window (re)opening and display modes, the platform callbacks that
 // feed key, character, mouse and close events into the dispatch, and joystick polling.
+#include "graphics/device.h"
 #include "host/app.h"
 #include "host/host.h"
 #include "host/platform.h"
 
 VxGlfwGame* VxGlfwGame::_glfwGame = nullptr;
-
-// Context counter of the render device: one more for every window opened.
-extern int glfwGraphicsSeq;
 
 namespace {
 

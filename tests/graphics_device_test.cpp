@@ -24,7 +24,7 @@ protected:
         seam.SetRecording(true);
         vx_gl_set(&seam);
         glfwGraphicsSeq = 1;
-        device = new gxtkGraphics();
+        device = new gxtkGraphics(&host);
         device->BeginRender();
         device->SetColor(255, 255, 255);
         device->SetAlpha(1);

@@ -17,18 +17,12 @@
 #include "game/app.h"
 #include "game/play_vars.h"
 #include "host/headless.h"
-
-// Host key codes used by the tests.
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_LEFT = 37;
-constexpr int KEY_UP = 38;
-constexpr int KEY_RIGHT = 39;
-constexpr int KEY_DOWN = 40;
+#include "input/input.h"  // host key codes
 
 // Records effect and music calls instead of sounding them.
 class RecordingAudio : public gxtkAudio {
 public:
+    using gxtkAudio::gxtkAudio;
     std::vector<gxtkSample*> played;  // samples in the order PlaySample received them
     std::vector<float> musicVolumes;
 
@@ -77,7 +71,7 @@ protected:
 
     // Fresh samples for the menu sounds, so what is played can be told apart without data files.
     void InstallRecordingAudio() {
-        audio = new RecordingAudio();
+        audio = new RecordingAudio(host);
         vx_audio_SetAudioDevice(audio);
         for (int n : kRecordedSounds) {
             c_Sound* sound = (new c_Sound())->m_new(new gxtkSample());

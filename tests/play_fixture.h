@@ -16,6 +16,7 @@
 // Records what the game asks the audio device to do.
 class RecordingAudio : public gxtkAudio {
 public:
+    using gxtkAudio::gxtkAudio;
     struct Played {
         gxtkSample* sample;
         float rate;
@@ -49,7 +50,7 @@ protected:
         app = static_cast<c_MyApp*>(vx_app__app);
         for (int i = 0; i < 100 && app->m_LoadStep > 0; ++i) host.Step();
         ASSERT_EQ(0, app->m_LoadStep);
-        audio = new RecordingAudio();
+        audio = new RecordingAudio(&host);
         vx_audio_SetAudioDevice(audio);
         app->m_Settings[c_MyApp::SETTING_AUDIO] = 1;
         app->m_Settings[c_MyApp::SETTING_SFX_LEVEL] = 0;
