@@ -85,6 +85,14 @@ class gxtkGraphics : public Object {
 public:
     static constexpr int kMaxVertices = 1024;
     static constexpr int kMaxQuads = kMaxVertices / 4;
+    // Batch kinds: a batch's kind is the vertex count of each of its primitives. Kinds from
+    // BATCH_FAN up are convex polygons of that many vertices, each drawn as one triangle fan.
+    static constexpr int BATCH_NONE = 0;  // no primitive since the device was made
+    static constexpr int BATCH_POINTS = 1;
+    static constexpr int BATCH_LINES = 2;
+    static constexpr int BATCH_TRIANGLES = 3;
+    static constexpr int BATCH_QUADS = 4;
+    static constexpr int BATCH_FAN = 5;
 
     int width = 0, height = 0;  // drawable size in pixels, read at construction and BeginRender
     uint32_t packedColor = 0;   // colour of every new vertex (premultiplied, red lowest byte)
@@ -94,8 +102,8 @@ public:
     bool transformed = false;  // false exactly when the transform is the identity
     gxtkVertex vertexBuffer[kMaxVertices];
     uint16_t quadIndexBuffer[kMaxQuads * 6];
-    int batchKind = 0;   // vertices per primitive of the pending batch (1 point ... 5+ fan)
-    int batchCount = 0;  // vertices pending
+    int batchKind = BATCH_NONE;           // kind of the pending batch (BATCH_*)
+    int batchCount = 0;                   // vertices pending
     gxtkSurface* batchSurface = nullptr;  // texture of the pending batch, null when untextured
     bool additiveBlend = false;           // blend mode set by the last BeginRender or SetBlend
     bool frameDrawn = false;              // this frame has cleared or drawn something
@@ -145,7 +153,7 @@ private:
     void SetPixelProjection();
     void PointClientArrays();
     void PackColor();
-    gxtkVertex* Begin(int kind, gxtkSurface* surface, int n);
+    gxtkVertex* Begin(int kind, gxtkSurface* surface, int n);  // room for n vertices of `kind`
     void Put(gxtkVertex* v, float x, float y);
     void PutPixel(gxtkVertex* v, float x, float y);
     void PutQuad(gxtkVertex* v, float x, float y, float w, float h);
