@@ -14,7 +14,7 @@ int gxtkRedrawSeq = 0;
 
 gxtkGraphics::gxtkGraphics(gxtkGraphicsHost* deviceHost) : host(deviceHost) {
     ReadWindowSize();
-    for (int q = 0; q < kMaxQuads; ++q) {
+    for (int q = 0; q < MAX_QUADS; ++q) {
         uint16_t* index = quadIndexBuffer + q * 6;
         uint16_t first = static_cast<uint16_t>(q * 4);
         index[0] = first;
@@ -151,7 +151,7 @@ void gxtkGraphics::SetMatrix(float ma, float mb, float mc, float md, float mtx, 
 // ReadPixels and EndRender flush it, and Cls drops it.
 
 gxtkVertex* gxtkGraphics::Begin(int kind, gxtkSurface* surface, int n) {
-    if (kind != batchKind || surface != batchSurface || batchCount + n > kMaxVertices) {
+    if (kind != batchKind || surface != batchSurface || batchCount + n > MAX_VERTICES) {
         Flush();
         batchKind = kind;
         gc_assign(batchSurface, surface);
@@ -260,7 +260,7 @@ int gxtkGraphics::OvalVertexCount(float rx, float ry) const {
         n = std::fabs(std::trunc(rx)) + std::fabs(std::trunc(ry));
     }
     if (!(n >= 12)) return 12;  // also catches NaN
-    if (n > kMaxVertices) return kMaxVertices;
+    if (n > MAX_VERTICES) return MAX_VERTICES;
     return static_cast<int>(n) & ~3;
 }
 
@@ -279,7 +279,7 @@ void gxtkGraphics::DrawOval(float x, float y, float w, float h) {
 // BATCH_FAN, a fan from there up.
 void gxtkGraphics::DrawPoly(const Array<float>& xy) {
     int k = xy.Length() / 2;
-    if (k < 1 || k > kMaxVertices) return;
+    if (k < 1 || k > MAX_VERTICES) return;
     gxtkVertex* v = Begin(k, nullptr, k);
     for (int i = 0; i < k; ++i) Put(v + i, xy[i * 2], xy[i * 2 + 1]);
 }
@@ -287,7 +287,7 @@ void gxtkGraphics::DrawPoly(const Array<float>& xy) {
 // u and v are texels relative to (srcX, srcY).
 void gxtkGraphics::DrawPoly2(const Array<float>& xyuv, gxtkSurface* surface, int srcX, int srcY) {
     int k = xyuv.Length() / 4;
-    if (k < 1 || k > kMaxVertices) return;
+    if (k < 1 || k > MAX_VERTICES) return;
     gxtkVertex* v = Begin(k, surface, k);
     for (int i = 0; i < k; ++i) {
         const float* in = &xyuv[i * 4];

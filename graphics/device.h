@@ -83,8 +83,8 @@ static_assert(sizeof(gxtkVertex) == 20, "vertex layout must be 20 bytes");
 
 class gxtkGraphics : public Object {
 public:
-    static constexpr int kMaxVertices = 1024;
-    static constexpr int kMaxQuads = kMaxVertices / 4;
+    static constexpr int MAX_VERTICES = 1024;
+    static constexpr int MAX_QUADS = MAX_VERTICES / 4;
     // Batch kinds: a batch's kind is the vertex count of each of its primitives. Kinds from
     // BATCH_FAN up are convex polygons of that many vertices, each drawn as one triangle fan.
     static constexpr int BATCH_NONE = 0;  // no primitive since the device was made
@@ -100,8 +100,8 @@ public:
     float alpha = 0;                                   // 0..1
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // (x, y) -> (a x + c y + tx, b x + d y + ty)
     bool transformed = false;  // false exactly when the transform is the identity
-    gxtkVertex vertexBuffer[kMaxVertices];
-    uint16_t quadIndexBuffer[kMaxQuads * 6];
+    gxtkVertex vertexBuffer[MAX_VERTICES];
+    uint16_t quadIndexBuffer[MAX_QUADS * 6];
     int batchKind = BATCH_NONE;           // kind of the pending batch (BATCH_*)
     int batchCount = 0;                   // vertices pending
     gxtkSurface* batchSurface = nullptr;  // texture of the pending batch, null when untextured

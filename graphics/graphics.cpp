@@ -11,8 +11,8 @@ c_GraphicsContext* vx_graphics_context = nullptr;
 
 namespace {
 
-constexpr int kInitialStackFloats = 192;  // 32 saved transforms
-constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr int INITIAL_STACK_FLOATS = 192;  // 32 saved transforms
+constexpr float RADIANS_PER_DEGREE = 0.017453292f;
 
 // Replaces the current transform; the device gets it at the next draw.
 void StoreTransform(float a, float b, float c, float d, float tx, float ty) {
@@ -49,7 +49,7 @@ void DrawFrame(gxtkGraphics* device, c_Image* image, float x, float y, int frame
 // [SECTION] Context
 
 c_GraphicsContext* c_GraphicsContext::m_new() {
-    gc_assign(m_matrixStack, Array<float>(kInitialStackFloats));
+    gc_assign(m_matrixStack, Array<float>(INITIAL_STACK_FLOATS));
     return this;
 }
 
@@ -146,7 +146,7 @@ void vx_graphics_Scale(float x, float y) {
 
 // Sine and cosine in double precision from the single-precision angle, then rounded to float.
 void vx_graphics_Rotate(float angle) {
-    float theta = angle * kRadiansPerDegree;
+    float theta = angle * RADIANS_PER_DEGREE;
     float cosine = static_cast<float>(std::cos(static_cast<double>(theta)));
     float sine = static_cast<float>(std::sin(static_cast<double>(theta)));
     vx_graphics_Transform(cosine, -sine, sine, cosine, 0, 0);
@@ -157,7 +157,7 @@ void vx_graphics_PushMatrix() {
     c_GraphicsContext* g = vx_graphics_context;
     int length = g->m_matrixStack.Length();
     if (g->m_stackTop == length) {
-        Array<float> grown(std::max(length * 2, kInitialStackFloats));
+        Array<float> grown(std::max(length * 2, INITIAL_STACK_FLOATS));
         for (int i = 0; i < length; ++i) grown[i] = g->m_matrixStack[i];
         gc_assign(g->m_matrixStack, grown);
     }

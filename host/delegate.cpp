@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kRenderSkip = 0;     // BeginRender: nothing to draw
-constexpr int kRenderLoading = 2;  // BeginRender: draw the loading view
+constexpr int RENDER_SKIP = 0;     // BeginRender: nothing to draw
+constexpr int RENDER_LOADING = 2;  // BeginRender: draw the loading view
 
 }  // namespace
 
@@ -47,13 +47,13 @@ void c_GameDelegate::UpdateGame() {
 void c_GameDelegate::RenderGame() {
     vx_app_ValidateDeviceWindow(true);
     int mode = m__graphics->BeginRender();
-    if (mode != kRenderSkip) vx_graphics_BeginRender(vx_app__devWidth, vx_app__devHeight);
-    if (mode == kRenderLoading) {
+    if (mode != RENDER_SKIP) vx_graphics_BeginRender(vx_app__devWidth, vx_app__devHeight);
+    if (mode == RENDER_LOADING) {
         vx_app__app->p_OnLoading();
     } else {
         vx_app__app->p_OnRender();
     }
-    if (mode != kRenderSkip) vx_graphics_EndRender();
+    if (mode != RENDER_SKIP) vx_graphics_EndRender();
     m__graphics->EndRender();
 }
 

@@ -138,13 +138,13 @@ public:
     double NextUpdate() const { return _nextUpdate; }
 
     // Runs `body` in a forked child with standard output captured and standard input empty: the
-    // status the child ended with (vx_app_EndApp gives 0, a runtime error 255), or kStillRunning if
+    // status the child ended with (vx_app_EndApp gives 0, a runtime error 255), or STILL_RUNNING if
     // `body` returned.
     struct ChildResult {
         int status;
         std::string output;
     };
-    static constexpr int kStillRunning = -1000;
+    static constexpr int STILL_RUNNING = -1000;
     static ChildResult RunInChild(const std::function<void()>& body);
 
 private:

@@ -36,9 +36,9 @@ public:
 
 // What the last LoadState found in the saved-state file.
 enum class VxStateFile {
-    kRead,        // read whole; a missing file reads as the empty state
-    kDamaged,     // not a regular file, or larger than kMaxStateBytes: read as a damaged state
-    kUnreadable,  // exists but cannot be opened or read: kept, and no save replaces it this run
+    READ,        // read whole; a missing file reads as the empty state
+    DAMAGED,     // not a regular file, or larger than MAX_STATE_BYTES: read as a damaged state
+    UNREADABLE,  // exists but cannot be opened or read: kept, and no save replaces it this run
 };
 
 // The host serves the three devices it creates: the window size and image decoder to the render
@@ -46,7 +46,7 @@ enum class VxStateFile {
 // device.
 class VxGame : public gxtkGraphicsHost, public gxtkAudioHost, public gxtkInputHost {
 public:
-    static constexpr long kMaxStateBytes = 1 << 20;  // a real state is about 500 bytes
+    static constexpr long MAX_STATE_BYTES = 1 << 20;  // a real state is about 500 bytes
     static VxGame* _game;
     static int argc;  // the command line: stored, not interpreted
     static const char** argv;
@@ -108,7 +108,7 @@ protected:
     int _updateRate = 0;            // updates per second; 0 = one update per loop pass
     bool _started = false;
     bool _suspended = false;
-    VxStateFile _stateFile = VxStateFile::kRead;
+    VxStateFile _stateFile = VxStateFile::READ;
 
 private:
     template <class Call>
@@ -118,7 +118,7 @@ private:
 class VxGlfwGame : public VxGame {
 public:
     static VxGlfwGame* _glfwGame;
-    static constexpr int kMaxUpdatesPerPass = 4;
+    static constexpr int MAX_UPDATES_PER_PASS = 4;
 
     explicit VxGlfwGame(VxPlatform* platform);  // the host does not own the platform
     ~VxGlfwGame() override;

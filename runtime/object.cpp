@@ -16,7 +16,7 @@ String Object::debug() {
 }
 
 // Below this, writing zeros costs less than asking the system for fresh pages.
-static constexpr size_t kReleaseAtLeast = 256 * 1024;
+static constexpr size_t RELEASE_AT_LEAST = 256 * 1024;
 
 // Collector blocks are private anonymous memory, so pages dropped with MADV_DONTNEED come back
 // zero-filled on their next use.
@@ -26,7 +26,7 @@ void vx_zero_bytes(void* data, size_t bytes) {
     const uintptr_t end = begin + bytes;
     const uintptr_t first = (begin + page - 1) & ~(page - 1);  // whole pages: [first, last)
     const uintptr_t last = end & ~(page - 1);
-    if (last <= first || last - first < kReleaseAtLeast ||
+    if (last <= first || last - first < RELEASE_AT_LEAST ||
         madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0) {
         std::memset(data, 0, bytes);
         return;
