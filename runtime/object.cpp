@@ -1,10 +1,13 @@
-// Object's identity operations and its debug text.
+// Object's identity operations and its debug text, zeroing of collector memory and the stop at
+// an array index out of range in checked builds.
 #include "object.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int Object::Compare(Object* other) {
@@ -14,6 +17,13 @@ int Object::Compare(Object* other) {
 String Object::debug() {
     return String("+Object\n");
 }
+
+#ifdef LUMA_CHECKED_INDEX
+void vx_array_IndexFault(int index, int length) {
+    std::fprintf(stderr, "Array index out of range: index %d, length %d\n", index, length);
+    std::abort();
+}
+#endif
 
 // Below this, writing zeros costs less than asking the system for fresh pages.
 static constexpr size_t RELEASE_AT_LEAST = 256 * 1024;
