@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host.h"
+#include "runtime/datapath.h"
 #include "runtime/errors.h"
 
 gxtkAudio* gxtkAudio::audio = nullptr;
@@ -92,7 +92,7 @@ ALuint gxtkChannel::AL_Source() {
 
 // [SECTION] Device
 
-gxtkAudio::gxtkAudio() {
+gxtkAudio::gxtkAudio(gxtkAudioHost* deviceHost) : host(deviceHost) {
     audio = this;
     OpenDevice();
     alDistanceModel(AL_NONE);
@@ -179,8 +179,8 @@ gxtkSample* gxtkAudio::LoadSample(const String& path) {
 
 bool gxtkAudio::LoadSample__UNSAFE__(gxtkSample* sample, const String& path) {
     int length = 0, chans = 0, format = 0, hertz = 0;
-    if (!VxGame::_game) return false;
-    unsigned char* data = VxGame::_game->LoadAudioData(path, &length, &chans, &format, &hertz);
+    if (!host) return false;
+    unsigned char* data = host->LoadAudioData(path, &length, &chans, &format, &hertz);
     if (!data) return false;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);

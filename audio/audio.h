@@ -19,6 +19,20 @@ constexpr int CHANNEL_STOPPED = 0;
 constexpr int CHANNEL_PLAYING = 1;
 constexpr int CHANNEL_PAUSED = 2;
 
+// Handed to the audio device by the host that creates it; the host outlives the device. A
+// device made with no host (null) loads no sounds.
+class gxtkAudioHost {
+public:
+    // The PCM of a sound file, C-allocated (the caller frees it), or null when the file is
+    // missing or does not decode: `length` sample frames of `channels` channels, `format` bytes
+    // per sample (1 or 2), `hertz` frames per second.
+    virtual unsigned char* LoadAudioData(const String& path, int* length, int* channels,
+                                         int* format, int* hertz) = 0;
+
+protected:
+    ~gxtkAudioHost() = default;
+};
+
 // One decoded sound held in an OpenAL buffer (0 = none). The buffer is released lazily: Discard
 // and the destructor queue it on `discarded`, FlushDiscarded deletes what OpenAL lets go.
 class gxtkSample : public Object {
@@ -54,8 +68,9 @@ public:
     ALCdevice* alcDevice = nullptr;    // null when no output device could be opened
     ALCcontext* alcContext = nullptr;  // made current at construction
     gxtkChannel channels[AUDIO_CHANNELS];
+    gxtkAudioHost* host;  // sound decoder; may be null
 
-    gxtkAudio();
+    explicit gxtkAudio(gxtkAudioHost* host);
     void mark() override;
     // Frees every channel's source, releases the context and closes the device; afterwards the
     // device plays nothing. Safe to call again, and when no device was ever opened.

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kFmtBodyMin = 16;  // bytes of the "fmt " fields we read
-constexpr int kFormatPcm = 1;
+constexpr int FMT_BODY_MIN = 16;  // bytes of the "fmt " fields we read
+constexpr int FORMAT_PCM = 1;
 
 // Bounded little-endian reads from the current file position to the end of the file.
 class RiffReader {
@@ -71,17 +71,17 @@ bool ReadWavHeader(RiffReader& in, WavFormat* fmt) {
     uint32_t riffSize, chunkSize, rate, byteRate;
     int code, align, bits;
     if (!in.Tag("RIFF") || !in.U32(&riffSize) || !in.Tag("WAVE") || !in.Tag("fmt ")) return false;
-    if (!in.U32(&chunkSize) || chunkSize < kFmtBodyMin) return false;
+    if (!in.U32(&chunkSize) || chunkSize < FMT_BODY_MIN) return false;
     if (!in.U16(&code) || !in.U16(&fmt->channels) || !in.U32(&rate) || !in.U32(&byteRate) ||
         !in.U16(&align) || !in.U16(&bits)) {
         return false;
     }
-    if (code != kFormatPcm || fmt->channels == 0 || bits == 0 || bits % 8 != 0) return false;
+    if (code != FORMAT_PCM || fmt->channels == 0 || bits == 0 || bits % 8 != 0) return false;
     if (rate > INT32_MAX) return false;
     fmt->bytesPerSample = bits / 8;
     fmt->hertz = static_cast<int>(rate);
     // Extra format bytes (an 18-byte chunk has two) and the pad byte of an odd size.
-    return in.Skip(chunkSize - kFmtBodyMin + (chunkSize & 1));
+    return in.Skip(chunkSize - FMT_BODY_MIN + (chunkSize & 1));
 }
 
 // Walks the chunks after "fmt " to the first "data" chunk and reads its whole body.

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kChunkFrames = 4096;      // frames decoded per call; also the first block size
-constexpr long kMaxSamples = 1L << 28;  // 512 MiB of 16-bit samples: refuse longer streams
+constexpr int CHUNK_FRAMES = 4096;      // frames decoded per call; also the first block size
+constexpr long MAX_SAMPLES = 1L << 28;  // 512 MiB of 16-bit samples: refuse longer streams
 
 // [SECTION] The FILE as vorbisfile's source; the caller keeps and closes it.
 size_t ReadSource(void* dst, size_t size, size_t count, void* f) {
@@ -23,12 +23,12 @@ int SeekSource(void* f, ogg_int64_t offset, int whence) {
 long TellSource(void* f) {
     return std::ftell(static_cast<FILE*>(f));
 }
-const ov_callbacks kSource = {ReadSource, SeekSource, nullptr, TellSource};
+const ov_callbacks OGG_CALLBACKS = {ReadSource, SeekSource, nullptr, TellSource};
 
 // Grows `block` (capacity `cap` samples) by doubling until `need` free samples follow `used`.
 bool Reserve(short** block, long* cap, long used, long need) {
     while (*cap - used < need) {
-        if (*cap * 2 > kMaxSamples) return false;
+        if (*cap * 2 > MAX_SAMPLES) return false;
         short* grown = static_cast<short*>(std::realloc(*block, *cap * 2 * sizeof(short)));
         if (!grown) return false;
         *block = grown;
@@ -53,7 +53,7 @@ long ReadSamples(OggVorbis_File* vf, int channels, short* dst, long room) {
 
 // Decodes every frame of `vf`; returns the block and the sample count, or null.
 short* DecodeAll(OggVorbis_File* vf, int channels, long* used) {
-    long chunk = static_cast<long>(channels) * kChunkFrames;
+    long chunk = static_cast<long>(channels) * CHUNK_FRAMES;
     long cap = chunk;
     short* block = static_cast<short*>(std::malloc(cap * sizeof(short)));
     *used = 0;
@@ -71,7 +71,7 @@ short* DecodeAll(OggVorbis_File* vf, int channels, long* used) {
 
 unsigned char* LoadOGG(FILE* f, int* length, int* channels, int* format, int* hertz) {
     OggVorbis_File vf;
-    if (ov_open_callbacks(f, &vf, nullptr, 0, kSource) != 0) return nullptr;
+    if (ov_open_callbacks(f, &vf, nullptr, 0, OGG_CALLBACKS) != 0) return nullptr;
     const vorbis_info* info = ov_info(&vf, -1);
     int streamChannels = info ? info->channels : 0;
     long rate = info ? info->rate : 0;

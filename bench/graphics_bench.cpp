@@ -10,7 +10,6 @@
 
 #include "graphics/glseam.h"
 #include "graphics/graphics.h"
-#include "host/app.h"
 #include "host/headless.h"
 
 namespace {
@@ -58,10 +57,8 @@ Scene::Scene(const std::vector<std::pair<Kind, int>>& runs) {
     vx_gl_set(&seam_);
     glfwGraphicsSeq = 1;
     vx_graphics_Init();
-    device_ = new gxtkGraphics();
+    device_ = new gxtkGraphics(&host_);
     vx_graphics_SetGraphicsDevice(device_);
-    vx_app__devWidth = kWidth;
-    vx_app__devHeight = kHeight;
     atlas_ = vx_graphics_CreateImage(36, 36, 49, c_Image::m_CenterHandle);
     font_ = vx_graphics_CreateImage(16, 16, 128, 0);
     triangle_ = Array<float>(6);
@@ -130,7 +127,7 @@ void Scene::RenderFrame() {
     vx_graphics_SetGraphicsDevice(device_);
     seam_.ResetCounts();
     device_->BeginRender();
-    vx_graphics_BeginRender();
+    vx_graphics_BeginRender(kWidth, kHeight);
     vx_graphics_SetColor(0, 0, 32);
     vx_graphics_DrawRect(-1, -1, kWidth + 2, kHeight + 2);
     vx_graphics_SetColor(255, 255, 255);

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "graphics/glseam.h"
-#include "host/host.h"
 
 int glfwGraphicsSeq = 0;
 int gxtkRedrawSeq = 0;
 
-gxtkGraphics::gxtkGraphics() {
+gxtkGraphics::gxtkGraphics(gxtkGraphicsHost* deviceHost) : host(deviceHost) {
     ReadWindowSize();
-    for (int q = 0; q < kMaxQuads; ++q) {
+    for (int q = 0; q < MAX_QUADS; ++q) {
         uint16_t* index = quadIndexBuffer + q * 6;
         uint16_t first = static_cast<uint16_t>(q * 4);
         index[0] = first;
@@ -33,7 +32,6 @@ void gxtkGraphics::mark() {
 }
 
 void gxtkGraphics::ReadWindowSize() {
-    VxGame* host = VxGame::_game;
     width = host ? host->GetDeviceWidth() : 0;
     height = host ? host->GetDeviceHeight() : 0;
 }
@@ -145,15 +143,15 @@ void gxtkGraphics::SetMatrix(float ma, float mb, float mc, float md, float mtx, 
 
 // [SECTION] Batching
 //
-// Batch-merge rule: a primitive of n vertices with kind K (its vertex count: 1 point, 2 line,
-// 3 triangle, 4 quad, 5+ fan) and texture S joins the pending batch when the batch has the same
-// K and S and room for n more vertices. Otherwise the pending batch is flushed and a new one of
-// kind K and texture S starts at vertex 0. Colour and transform never split a batch (they are
-// applied per vertex); SetBlend with a new mode, SetScissor, ReadPixels and EndRender flush it,
-// and Cls drops it.
+// Batch-merge rule: a primitive of n vertices with kind K (its vertex count: BATCH_POINTS,
+// BATCH_LINES, BATCH_TRIANGLES, BATCH_QUADS, BATCH_FAN and up) and texture S joins the pending
+// batch when the batch has the same K and S and room for n more vertices. Otherwise the pending
+// batch is flushed and a new one of kind K and texture S starts at vertex 0. Colour and transform
+// never split a batch (they are applied per vertex); SetBlend with a new mode, SetScissor,
+// ReadPixels and EndRender flush it, and Cls drops it.
 
 gxtkVertex* gxtkGraphics::Begin(int kind, gxtkSurface* surface, int n) {
-    if (kind != batchKind || surface != batchSurface || batchCount + n > kMaxVertices) {
+    if (kind != batchKind || surface != batchSurface || batchCount + n > MAX_VERTICES) {
         Flush();
         batchKind = kind;
         gc_assign(batchSurface, surface);
@@ -179,19 +177,19 @@ void gxtkGraphics::Flush() {
 void gxtkGraphics::DrawBatch() {
     GlSeam* gl = vx_gl();
     switch (batchKind) {
-        case 1:
+        case BATCH_POINTS:
             gl->DrawArrays(GL_POINTS, 0, batchCount);
             break;
-        case 2:
+        case BATCH_LINES:
             gl->DrawArrays(GL_LINES, 0, batchCount);
             break;
-        case 3:
+        case BATCH_TRIANGLES:
             gl->DrawArrays(GL_TRIANGLES, 0, batchCount);
             break;
-        case 4:
+        case BATCH_QUADS:
             gl->DrawElements(GL_TRIANGLES, batchCount / 4 * 6, GL_UNSIGNED_SHORT, quadIndexBuffer);
             break;
-        default:
+        default:  // BATCH_FAN and up
             for (int start = 0; start < batchCount; start += batchKind)
                 gl->DrawArrays(GL_TRIANGLE_FAN, start, batchKind);
     }
@@ -238,17 +236,17 @@ void gxtkGraphics::PutQuadUV(gxtkVertex* v, float u0, float v0, float u1, float 
 // [SECTION] Primitives
 
 void gxtkGraphics::DrawPoint(float x, float y) {
-    PutPixel(Begin(1, nullptr, 1), x, y);
+    PutPixel(Begin(BATCH_POINTS, nullptr, 1), x, y);
 }
 
 void gxtkGraphics::DrawLine(float x1, float y1, float x2, float y2) {
-    gxtkVertex* v = Begin(2, nullptr, 2);
+    gxtkVertex* v = Begin(BATCH_LINES, nullptr, 2);
     PutPixel(v, x1, y1);
     PutPixel(v + 1, x2, y2);
 }
 
 void gxtkGraphics::DrawRect(float x, float y, float w, float h) {
-    PutQuad(Begin(4, nullptr, 4), x, y, w, h);
+    PutQuad(Begin(BATCH_QUADS, nullptr, 4), x, y, w, h);
 }
 
 // Vertex count from the on-screen lengths of the two radii: at least 12, at most 1024, else the
@@ -262,7 +260,7 @@ int gxtkGraphics::OvalVertexCount(float rx, float ry) const {
         n = std::fabs(std::trunc(rx)) + std::fabs(std::trunc(ry));
     }
     if (!(n >= 12)) return 12;  // also catches NaN
-    if (n > kMaxVertices) return kMaxVertices;
+    if (n > MAX_VERTICES) return MAX_VERTICES;
     return static_cast<int>(n) & ~3;
 }
 
@@ -277,9 +275,11 @@ void gxtkGraphics::DrawOval(float x, float y, float w, float h) {
     }
 }
 
+// A polygon of k vertices is a primitive of kind k: a point, line, triangle or quad below
+// BATCH_FAN, a fan from there up.
 void gxtkGraphics::DrawPoly(const Array<float>& xy) {
     int k = xy.Length() / 2;
-    if (k < 1 || k > kMaxVertices) return;
+    if (k < 1 || k > MAX_VERTICES) return;
     gxtkVertex* v = Begin(k, nullptr, k);
     for (int i = 0; i < k; ++i) Put(v + i, xy[i * 2], xy[i * 2 + 1]);
 }
@@ -287,7 +287,7 @@ void gxtkGraphics::DrawPoly(const Array<float>& xy) {
 // u and v are texels relative to (srcX, srcY).
 void gxtkGraphics::DrawPoly2(const Array<float>& xyuv, gxtkSurface* surface, int srcX, int srcY) {
     int k = xyuv.Length() / 4;
-    if (k < 1 || k > kMaxVertices) return;
+    if (k < 1 || k > MAX_VERTICES) return;
     gxtkVertex* v = Begin(k, surface, k);
     for (int i = 0; i < k; ++i) {
         const float* in = &xyuv[i * 4];
@@ -300,14 +300,14 @@ void gxtkGraphics::DrawPoly2(const Array<float>& xyuv, gxtkSurface* surface, int
 void gxtkGraphics::DrawSurface(gxtkSurface* surface, float x, float y) {
     float w = static_cast<float>(surface->Width());
     float h = static_cast<float>(surface->Height());
-    gxtkVertex* v = Begin(4, surface, 4);
+    gxtkVertex* v = Begin(BATCH_QUADS, surface, 4);
     PutQuad(v, x, y, w, h);
     PutQuadUV(v, 0, 0, w * surface->uScale, h * surface->vScale);
 }
 
 void gxtkGraphics::DrawSurface2(gxtkSurface* surface, float x, float y, int srcX, int srcY,
                                 int srcW, int srcH) {
-    gxtkVertex* v = Begin(4, surface, 4);
+    gxtkVertex* v = Begin(BATCH_QUADS, surface, 4);
     PutQuad(v, x, y, static_cast<float>(srcW), static_cast<float>(srcH));
     PutQuadUV(v, srcX * surface->uScale, srcY * surface->vScale, (srcX + srcW) * surface->uScale,
               (srcY + srcH) * surface->vScale);
@@ -324,7 +324,6 @@ gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
 
 // Touches neither GL nor the object heap, so it may run on a worker thread.
 bool gxtkGraphics::LoadSurface__UNSAFE__(gxtkSurface* surface, const String& path) {
-    VxGame* host = VxGame::_game;
     if (!host) return false;
     int w = 0, h = 0, depth = 0;
     unsigned char* data = host->LoadImageData(path, &w, &h, &depth);

@@ -18,6 +18,24 @@ extern int glfwGraphicsSeq;
 // drawn again only when its content or this count has changed since it was last drawn.
 extern int gxtkRedrawSeq;
 
+// [SECTION] What the device asks of its host
+
+// Handed to the render device by the host that creates it; the host outlives the device. A
+// device made with no host (null) sees a 0 x 0 drawable and loads no images.
+class gxtkGraphicsHost {
+public:
+    virtual int GetDeviceWidth() = 0;  // drawable size in pixels
+    virtual int GetDeviceHeight() = 0;
+    // The pixels of an image file, C-allocated (the caller owns them), rows top first, `depth`
+    // bytes per pixel; null when the file is missing or does not decode. May run on a worker
+    // thread.
+    virtual unsigned char* LoadImageData(const String& path, int* width, int* height,
+                                         int* depth) = 0;
+
+protected:
+    ~gxtkGraphicsHost() = default;
+};
+
 // [SECTION] Surfaces
 
 // A decoded pixel image and its one OpenGL texture. The pixels stay in memory after upload, so
@@ -65,8 +83,16 @@ static_assert(sizeof(gxtkVertex) == 20, "vertex layout must be 20 bytes");
 
 class gxtkGraphics : public Object {
 public:
-    static constexpr int kMaxVertices = 1024;
-    static constexpr int kMaxQuads = kMaxVertices / 4;
+    static constexpr int MAX_VERTICES = 1024;
+    static constexpr int MAX_QUADS = MAX_VERTICES / 4;
+    // Batch kinds: a batch's kind is the vertex count of each of its primitives. Kinds from
+    // BATCH_FAN up are convex polygons of that many vertices, each drawn as one triangle fan.
+    static constexpr int BATCH_NONE = 0;  // no primitive since the device was made
+    static constexpr int BATCH_POINTS = 1;
+    static constexpr int BATCH_LINES = 2;
+    static constexpr int BATCH_TRIANGLES = 3;
+    static constexpr int BATCH_QUADS = 4;
+    static constexpr int BATCH_FAN = 5;
 
     int width = 0, height = 0;  // drawable size in pixels, read at construction and BeginRender
     uint32_t packedColor = 0;   // colour of every new vertex (premultiplied, red lowest byte)
@@ -74,16 +100,17 @@ public:
     float alpha = 0;                                   // 0..1
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // (x, y) -> (a x + c y + tx, b x + d y + ty)
     bool transformed = false;  // false exactly when the transform is the identity
-    gxtkVertex vertexBuffer[kMaxVertices];
-    uint16_t quadIndexBuffer[kMaxQuads * 6];
-    int batchKind = 0;   // vertices per primitive of the pending batch (1 point ... 5+ fan)
-    int batchCount = 0;  // vertices pending
+    gxtkVertex vertexBuffer[MAX_VERTICES];
+    uint16_t quadIndexBuffer[MAX_QUADS * 6];
+    int batchKind = BATCH_NONE;           // kind of the pending batch (BATCH_*)
+    int batchCount = 0;                   // vertices pending
     gxtkSurface* batchSurface = nullptr;  // texture of the pending batch, null when untextured
     bool additiveBlend = false;           // blend mode set by the last BeginRender or SetBlend
     bool frameDrawn = false;              // this frame has cleared or drawn something
     int frameContextSeq = 0;              // glfwGraphicsSeq at the previous BeginRender
+    gxtkGraphicsHost* host;               // window size and image decoder; may be null
 
-    gxtkGraphics();
+    explicit gxtkGraphics(gxtkGraphicsHost* host);
     void mark() override;
 
     virtual int Width() { return width; }
@@ -126,7 +153,7 @@ private:
     void SetPixelProjection();
     void PointClientArrays();
     void PackColor();
-    gxtkVertex* Begin(int kind, gxtkSurface* surface, int n);
+    gxtkVertex* Begin(int kind, gxtkSurface* surface, int n);  // room for n vertices of `kind`
     void Put(gxtkVertex* v, float x, float y);
     void PutPixel(gxtkVertex* v, float x, float y);
     void PutQuad(gxtkVertex* v, float x, float y, float w, float h);

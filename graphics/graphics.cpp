@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/app.h"
-
 gxtkGraphics* vx_graphics_device = nullptr;
 gxtkGraphics* vx_graphics_renderDevice = nullptr;
 c_GraphicsContext* vx_graphics_context = nullptr;
 
 namespace {
 
-constexpr int kInitialStackFloats = 192;  // 32 saved transforms
-constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr int INITIAL_STACK_FLOATS = 192;  // 32 saved transforms
+constexpr float RADIANS_PER_DEGREE = 0.017453292f;
 
 // Replaces the current transform; the device gets it at the next draw.
 void StoreTransform(float a, float b, float c, float d, float tx, float ty) {
@@ -51,7 +49,7 @@ void DrawFrame(gxtkGraphics* device, c_Image* image, float x, float y, int frame
 // [SECTION] Context
 
 c_GraphicsContext* c_GraphicsContext::m_new() {
-    gc_assign(m_matrixStack, Array<float>(kInitialStackFloats));
+    gc_assign(m_matrixStack, Array<float>(INITIAL_STACK_FLOATS));
     return this;
 }
 
@@ -148,7 +146,7 @@ void vx_graphics_Scale(float x, float y) {
 
 // Sine and cosine in double precision from the single-precision angle, then rounded to float.
 void vx_graphics_Rotate(float angle) {
-    float theta = angle * kRadiansPerDegree;
+    float theta = angle * RADIANS_PER_DEGREE;
     float cosine = static_cast<float>(std::cos(static_cast<double>(theta)));
     float sine = static_cast<float>(std::sin(static_cast<double>(theta)));
     vx_graphics_Transform(cosine, -sine, sine, cosine, 0, 0);
@@ -159,7 +157,7 @@ void vx_graphics_PushMatrix() {
     c_GraphicsContext* g = vx_graphics_context;
     int length = g->m_matrixStack.Length();
     if (g->m_stackTop == length) {
-        Array<float> grown(std::max(length * 2, kInitialStackFloats));
+        Array<float> grown(std::max(length * 2, INITIAL_STACK_FLOATS));
         for (int i = 0; i < length; ++i) grown[i] = g->m_matrixStack[i];
         gc_assign(g->m_matrixStack, grown);
     }
@@ -185,15 +183,14 @@ void vx_graphics_PopMatrix() {
 
 // Every frame starts from the same state: identity, empty stack, opaque white, alpha blending,
 // no scissor. Only the font carries over.
-void vx_graphics_BeginRender() {
+void vx_graphics_BeginRender(int deviceWidth, int deviceHeight) {
     gc_assign(vx_graphics_renderDevice, vx_graphics_device);
     vx_graphics_context->m_stackTop = 0;
     StoreTransform(1, 0, 0, 1, 0, 0);
     vx_graphics_SetColor(255, 255, 255);
     vx_graphics_SetAlpha(1);
     vx_graphics_SetBlend(0);
-    vx_graphics_SetScissor(0, 0, static_cast<float>(vx_app__devWidth),
-                           static_cast<float>(vx_app__devHeight));
+    vx_graphics_SetScissor(0, 0, static_cast<float>(deviceWidth), static_cast<float>(deviceHeight));
 }
 
 void vx_graphics_EndRender() {

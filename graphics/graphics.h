@@ -109,7 +109,8 @@ void vx_graphics_DrawImage2(c_Image* image, float x, float y, float rotation, fl
                             float scaleY, int frame);
 
 // [SECTION] Frame bracket (called by the host around the game's render callback)
-void vx_graphics_BeginRender();
+// The device size is the one the host keeps (pixels): the frame's scissor starts as all of it.
+void vx_graphics_BeginRender(int deviceWidth, int deviceHeight);
 void vx_graphics_EndRender();
 
 // [SECTION] Images. Null when the file is missing or undecodable (or no device exists yet).

@@ -1,13 +1,13 @@
 // Images and frames: cutting a surface into frames, the image flags, loading and creating images
 // through the render device, and the current font.
 #include "graphics/graphics.h"
-#include "host/host.h"
+#include "runtime/datapath.h"
 #include "runtime/errors.h"
 
 namespace {
 
-constexpr int kDefaultFontFrames = 96;  // character codes 32 to 127
-constexpr int kDefaultFirstChar = 32;
+constexpr int DEFAULT_FONT_FRAMES = 96;  // character codes 32 to 127
+constexpr int DEFAULT_FIRST_CHAR = 32;
 
 c_Image* NewImage() {
     return (new c_Image())->m_new();
@@ -129,10 +129,10 @@ void vx_graphics_SetFont(c_Image* font, int firstChar) {
     if (!font) {
         if (!g->m_defaultFont) {
             gc_assign(g->m_defaultFont,
-                      vx_graphics_LoadImage("nexo_font.png", kDefaultFontFrames, c_Image::m_PadX));
+                      vx_graphics_LoadImage("nexo_font.png", DEFAULT_FONT_FRAMES, c_Image::m_PadX));
         }
         font = g->m_defaultFont;
-        firstChar = kDefaultFirstChar;
+        firstChar = DEFAULT_FIRST_CHAR;
     }
     gc_assign(g->m_font, font);
     g->m_firstChar = firstChar;

@@ -35,10 +35,10 @@ void* CopyBytes(void* to, const void* from, size_t bytes) {
 
 namespace {
 
-constexpr long kSignatureBytes = 8;
-constexpr long kChunkHeadBytes = 8;  // length (big-endian 32 bits), then the 4-letter type
-constexpr long kChunkTypeOffset = 4;
-constexpr long kChunkCrcBytes = 4;
+constexpr long SIGNATURE_BYTES = 8;
+constexpr long CHUNK_HEAD_BYTES = 8;  // length (big-endian 32 bits), then the 4-letter type
+constexpr long CHUNK_TYPE_OFFSET = 4;
+constexpr long CHUNK_CRC_BYTES = 4;
 
 // True when every chunk of the PNG at f's position, up to its "IEND", lies wholly inside the
 // file. stb_image grows its image-data block to the length a chunk claims before reading it, so
@@ -49,16 +49,16 @@ bool ChunksFitFile(FILE* f) {
     if (start < 0 || fseek(f, 0, SEEK_END) != 0) return false;
     const long end = ftell(f);
     bool fits = false;
-    for (long at = start + kSignatureBytes; at + kChunkHeadBytes <= end;) {
-        unsigned char head[kChunkHeadBytes];
+    for (long at = start + SIGNATURE_BYTES; at + CHUNK_HEAD_BYTES <= end;) {
+        unsigned char head[CHUNK_HEAD_BYTES];
         if (fseek(f, at, SEEK_SET) != 0 || fread(head, 1, sizeof head, f) != sizeof head) break;
-        if (memcmp(head + kChunkTypeOffset, "IEND", 4) == 0) {
+        if (memcmp(head + CHUNK_TYPE_OFFSET, "IEND", 4) == 0) {
             fits = true;
             break;
         }
         const long length = (long{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
-        if (length > end - at - kChunkHeadBytes - kChunkCrcBytes) break;
-        at += kChunkHeadBytes + length + kChunkCrcBytes;
+        if (length > end - at - CHUNK_HEAD_BYTES - CHUNK_CRC_BYTES) break;
+        at += CHUNK_HEAD_BYTES + length + CHUNK_CRC_BYTES;
     }
     return fseek(f, start, SEEK_SET) == 0 && fits;
 }
@@ -70,7 +70,7 @@ unsigned char* vx_decode_image(FILE* f, int* width, int* height, int* depth) {
     int w = 0, h = 0, components = 0;
     if (!stbi_info_from_file(f, &w, &h, &components)) return nullptr;  // keeps the position
     if (!ChunksFitFile(f)) return nullptr;
-    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxImagePixels) return nullptr;
+    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > MAX_IMAGE_PIXELS) return nullptr;
 
     int dw = 0, dh = 0, dc = 0;
     unsigned char* pixels = stbi_load_from_file(f, &dw, &dh, &dc, 0);

@@ -115,7 +115,7 @@ String vx_app_LoadState() {
 }
 
 bool vx_app_StateDamaged() {
-    return vx_app__game->StateFile() == VxStateFile::kDamaged;
+    return vx_app__game->StateFile() == VxStateFile::DAMAGED;
 }
 
 void vx_app_SaveState(const String& state) {

@@ -4,22 +4,23 @@
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "host/app.h"
+#include "host/host.h"
 #include "input/input.h"
 
 namespace {
 
-constexpr int kRenderSkip = 0;     // BeginRender: nothing to draw
-constexpr int kRenderLoading = 2;  // BeginRender: draw the loading view
+constexpr int RENDER_SKIP = 0;     // BeginRender: nothing to draw
+constexpr int RENDER_LOADING = 2;  // BeginRender: draw the loading view
 
 }  // namespace
 
 void c_GameDelegate::StartGame() {
-    gc_assign(m__graphics, new gxtkGraphics());
+    gc_assign(m__graphics, new gxtkGraphics(vx_app__game));
     vx_graphics_SetGraphicsDevice(m__graphics);
     vx_graphics_SetFont(nullptr, 32);
-    gc_assign(m__audio, new gxtkAudio());
+    gc_assign(m__audio, new gxtkAudio(vx_app__game));
     vx_audio_SetAudioDevice(m__audio);
-    gc_assign(m__input, (new c_InputDevice())->m_new());
+    gc_assign(m__input, (new c_InputDevice(vx_app__game))->m_new());
     vx_input_SetInputDevice(m__input);
     vx_app_ValidateDeviceWindow(false);
     vx_app_EnumDisplayModes();
@@ -46,13 +47,13 @@ void c_GameDelegate::UpdateGame() {
 void c_GameDelegate::RenderGame() {
     vx_app_ValidateDeviceWindow(true);
     int mode = m__graphics->BeginRender();
-    if (mode != kRenderSkip) vx_graphics_BeginRender();
-    if (mode == kRenderLoading) {
+    if (mode != RENDER_SKIP) vx_graphics_BeginRender(vx_app__devWidth, vx_app__devHeight);
+    if (mode == RENDER_LOADING) {
         vx_app__app->p_OnLoading();
     } else {
         vx_app__app->p_OnRender();
     }
-    if (mode != kRenderSkip) vx_graphics_EndRender();
+    if (mode != RENDER_SKIP) vx_graphics_EndRender();
     m__graphics->EndRender();
 }
 

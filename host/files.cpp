@@ -1,6 +1,6 @@
 // Data paths and files: the "vantor://" path scheme mapped beside the executable, opening and
 // reading whole files, the saved-state file "./.vantorstate" (read only as a regular file of at
-// most kMaxStateBytes; written atomically: temporary file in the same directory, fsync, rename,
+// most MAX_STATE_BYTES; written atomically: temporary file in the same directory, fsync, rename,
 // fsync of the directory; temporary files of saves cut short removed at the next load), the
 // data-folder check, the readInt helper and opening a web address with the desktop's opener.
 // Paths reach the file system through String::ToFileName, byte for byte.
@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int kChunkSize = 4096;
-const char* const kStatePath = "./.vantorstate";
-const char* const kTemporarySuffix = ".tmp";
+constexpr int CHUNK_SIZE = 4096;
+const char* const STATE_PATH = "./.vantorstate";
+const char* const TEMPORARY_SUFFIX = ".tmp";
 
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -56,15 +56,15 @@ std::string BaseNameOf(const std::string& path) {
 
 // "<file>.<pid>.tmp": the temporary file that process `pid` writes while it saves `file`.
 std::string TemporaryName(const std::string& file, pid_t pid) {
-    return file + "." + std::to_string(pid) + kTemporarySuffix;
+    return file + "." + std::to_string(pid) + TEMPORARY_SUFFIX;
 }
 
 // The process id in a temporary file name of `file`, or 0 when `name` is not one.
 pid_t TemporaryOwner(const std::string& name, const std::string& file) {
     const std::string prefix = file + ".";
-    const size_t suffix = std::strlen(kTemporarySuffix);
+    const size_t suffix = std::strlen(TEMPORARY_SUFFIX);
     if (name.size() <= prefix.size() + suffix || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
+        name.compare(name.size() - suffix, suffix, TEMPORARY_SUFFIX) != 0)
         return 0;
     const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix);
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
@@ -101,27 +101,27 @@ bool ReadUpTo(int fd, long limit, std::vector<unsigned char>& bytes) {
 }
 
 // Reads the state file without ever blocking on it: opened without waiting (a FIFO), then taken
-// only if the opened descriptor is a regular file of at most kMaxStateBytes. A missing file is
+// only if the opened descriptor is a regular file of at most MAX_STATE_BYTES. A missing file is
 // read as empty. `error` is set for an unreadable file.
 VxStateFile ReadStateFile(const std::string& path, std::vector<unsigned char>& bytes, int& error) {
     bytes.clear();
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
-        return error == ENOENT ? VxStateFile::kRead : VxStateFile::kUnreadable;
+        return error == ENOENT ? VxStateFile::READ : VxStateFile::UNREADABLE;
     }
     struct stat info;
-    VxStateFile found = VxStateFile::kDamaged;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= VxGame::kMaxStateBytes) {
-        if (!ReadUpTo(fd, VxGame::kMaxStateBytes, bytes)) {
+    VxStateFile found = VxStateFile::DAMAGED;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= VxGame::MAX_STATE_BYTES) {
+        if (!ReadUpTo(fd, VxGame::MAX_STATE_BYTES, bytes)) {
             error = errno;
-            found = VxStateFile::kUnreadable;
-        } else if (bytes.size() <= static_cast<size_t>(VxGame::kMaxStateBytes)) {
-            found = VxStateFile::kRead;
+            found = VxStateFile::UNREADABLE;
+        } else if (bytes.size() <= static_cast<size_t>(VxGame::MAX_STATE_BYTES)) {
+            found = VxStateFile::READ;
         }
     }
     close(fd);
-    if (found == VxStateFile::kDamaged) bytes.clear();
+    if (found == VxStateFile::DAMAGED) bytes.clear();
     return found;
 }
 
@@ -144,13 +144,6 @@ int ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 extern char** environ;
-
-String vx_data_FixDataPath(const String& path) {
-    int schemeSlash = path.Find(":/");
-    if (schemeSlash != -1 && path.Find("/") == schemeSlash + 1) return path;
-    if (path.StartsWith("./") || path.StartsWith("/")) return path;
-    return String("vantor://data/") + path;
-}
 
 String vx_host_ExecutableDirectory() {
     char buffer[4096];
@@ -184,10 +177,10 @@ unsigned char* VxGame::LoadData(const String& path, int* length) {
     size_t n;
     do {
         size_t old = bytes.size();
-        bytes.resize(old + kChunkSize);
-        n = fread(bytes.data() + old, 1, kChunkSize, f);
+        bytes.resize(old + CHUNK_SIZE);
+        n = fread(bytes.data() + old, 1, CHUNK_SIZE, f);
         bytes.resize(old + n);
-    } while (n == kChunkSize);
+    } while (n == CHUNK_SIZE);
     fclose(f);
     unsigned char* block = static_cast<unsigned char*>(malloc(bytes.empty() ? 1 : bytes.size()));
     if (!block) return nullptr;
@@ -206,12 +199,12 @@ String VxGame::LoadString(const String& path) {
 }
 
 String VxGame::LoadState() {
-    const std::string path = PathToFilePath(kStatePath).ToFileName();
+    const std::string path = PathToFilePath(STATE_PATH).ToFileName();
     RemoveStaleTemporaries(path);
     std::vector<unsigned char> bytes;
     int error = 0;
     _stateFile = ReadStateFile(path, bytes, error);
-    if (_stateFile == VxStateFile::kUnreadable) {
+    if (_stateFile == VxStateFile::UNREADABLE) {
         vxPrint(String::FromFileName("State file " + path + " cannot be read (" +
                                      std::strerror(error) +
                                      "): it is kept and this run saves nothing"));
@@ -220,8 +213,8 @@ String VxGame::LoadState() {
 }
 
 int VxGame::SaveState(const String& state) {
-    if (_stateFile == VxStateFile::kUnreadable) return -1;
-    String filePath = PathToFilePath(kStatePath);
+    if (_stateFile == VxStateFile::UNREADABLE) return -1;
+    String filePath = PathToFilePath(STATE_PATH);
     return ReplaceFileAtomically(filePath.ToFileName(), state.ToUtf8());
 }
 

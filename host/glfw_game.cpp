@@ -1,21 +1,19 @@
 // VxGlfwGame: the desktop host over a VxPlatform. The main loop and its fixed-rate update
 // schedule, the focus check, window (re)opening and display modes, the platform callbacks that
 // feed key, character, mouse and close events into the dispatch, and joystick polling.
+#include "graphics/device.h"
 #include "host/app.h"
 #include "host/host.h"
 #include "host/platform.h"
 
 VxGlfwGame* VxGlfwGame::_glfwGame = nullptr;
 
-// Context counter of the render device: one more for every window opened.
-extern int glfwGraphicsSeq;
-
 namespace {
 
-constexpr int kFirstWidth = 640;
-constexpr int kFirstHeight = 480;
-constexpr int kMaxModes = 1024;
-const char* const kTitle = "Lumaphase";
+constexpr int FIRST_WIDTH = 640;
+constexpr int FIRST_HEIGHT = 480;
+constexpr int MAX_MODES = 1024;
+const char* const WINDOW_TITLE = "Lumaphase";
 
 void KeyCallback(int key, int action) {
     VxGlfwGame::_glfwGame->OnKey(key, action);
@@ -59,7 +57,7 @@ int VxGlfwGame::Millisecs() {
 // [SECTION] Main loop
 
 void VxGlfwGame::Run() {
-    SetGlfwWindow(kFirstWidth, kFirstHeight, 8, 8, 8, 0, 0, 0, false);
+    SetGlfwWindow(FIRST_WIDTH, FIRST_HEIGHT, 8, 8, 8, 0, 0, 0, false);
     StartGame();
     while (_platform->GetWindowParam(VXGLFW_OPENED)) RunPass();
 }
@@ -103,7 +101,7 @@ void VxGlfwGame::CheckFocus() {
 // Up to four updates to catch up with the schedule; a larger backlog is dropped.
 void VxGlfwGame::RunScheduledUpdates() {
     if (_nextUpdate == 0) _nextUpdate = _platform->GetTime();
-    for (int i = 0; i < kMaxUpdatesPerPass; ++i) {
+    for (int i = 0; i < MAX_UPDATES_PER_PASS; ++i) {
         UpdateGame();
         if (_nextUpdate == 0) return;  // the update changed the rate
         _nextUpdate += _updatePeriod;
@@ -126,7 +124,7 @@ void VxGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
     ++glfwGraphicsSeq;
     if (!fullscreen) {
         _platform->SetWindowPos((desktop.width - width) / 2, (desktop.height - height) / 2);
-        _platform->SetWindowTitle(kTitle);
+        _platform->SetWindowTitle(WINDOW_TITLE);
     }
     if (_swapInterval >= 0) _platform->SwapInterval(_swapInterval);
     _platform->Enable(VXGLFW_KEY_REPEAT);
@@ -190,7 +188,7 @@ VxDisplayMode* VxGlfwGame::GetDesktopMode() {
 }
 
 Array<VxDisplayMode*> VxGlfwGame::GetDisplayModes() {
-    std::vector<VxVidMode> modes = _platform->GetVideoModes(kMaxModes);
+    std::vector<VxVidMode> modes = _platform->GetVideoModes(MAX_MODES);
     Array<VxDisplayMode*> result(static_cast<int>(modes.size()));
     for (int i = 0; i < result.Length(); ++i) {
         result[i] = new VxDisplayMode();
@@ -219,7 +217,7 @@ VxGlfwVideoMode* VxGlfwGame::GetGlfwDesktopMode() {
 }
 
 Array<VxGlfwVideoMode*> VxGlfwGame::GetGlfwVideoModes() {
-    std::vector<VxVidMode> modes = _platform->GetVideoModes(kMaxModes);
+    std::vector<VxVidMode> modes = _platform->GetVideoModes(MAX_MODES);
     Array<VxGlfwVideoMode*> result(static_cast<int>(modes.size()));
     for (int i = 0; i < result.Length(); ++i) result[i] = NewVideoMode(modes[i]);
     return result;

@@ -120,7 +120,7 @@ void VxHeadlessGame::SetFocus(bool focused) {
 VxHeadlessGame::ChildResult VxHeadlessGame::RunInChild(const std::function<void()>& body) {
     fflush(stdout);
     int fds[2];
-    if (pipe(fds) != 0) return {kStillRunning, "pipe failed"};
+    if (pipe(fds) != 0) return {STILL_RUNNING, "pipe failed"};
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -129,16 +129,18 @@ VxHeadlessGame::ChildResult VxHeadlessGame::RunInChild(const std::function<void(
         dup2(devNull, STDIN_FILENO);  // a runtime error's debugger prompt reads end of input
         // The parent's exit handlers (the sound library's, the leak checker's) would wait on locks
         // held by threads that do not exist in the forked child: end it as soon as it exits.
-        on_exit([](int status, void*) {
-            fflush(stdout);
-            _exit(status);
-        }, nullptr);
+        on_exit(
+            [](int status, void*) {
+                fflush(stdout);
+                _exit(status);
+            },
+            nullptr);
         body();
         fflush(stdout);
         _exit(77);
     }
     close(fds[1]);
-    ChildResult result{kStillRunning, std::string()};
+    ChildResult result{STILL_RUNNING, std::string()};
     char buffer[4096];
     ssize_t n;
     while ((n = read(fds[0], buffer, sizeof(buffer))) > 0) result.output.append(buffer, n);

@@ -3,11 +3,17 @@
 // (Step) or through the real main loop (RunPasses). No GL seam is installed, so the render
 // device draws into the graphics module's null seam.
 //
-//   VxHeadlessGame host;                       // 640 x 480, clock at 1000 ms
+//   VxHeadlessGame host;  // 640 x 480, clock at 1000 ms
 //   host.Start(vx_game_Init, vx_game_CreateApp);
-//   host.KeyDown(39); host.Step(10); host.KeyUp(39);
-//   VxHeadlessGame::ChildResult r = VxHeadlessGame::RunInChild([&] { host.KeyHit(115); host.Step();
-//   }); EXPECT_EQ(0, r.status);                    // the game ended through vx_app_EndApp
+//   host.KeyDown(KEY_RIGHT);  // held for ten updates
+//   host.Step(10);
+//   host.KeyUp(KEY_RIGHT);
+//   // F4 ends the process, so it is pressed in a child; status 0: ended through vx_app_EndApp
+//   VxHeadlessGame::ChildResult r = VxHeadlessGame::RunInChild([&] {
+//       host.KeyHit(KEY_F4);
+//       host.Step();
+//   });
+//   EXPECT_EQ(0, r.status);
 #pragma once
 
 #include <functional>
@@ -132,13 +138,13 @@ public:
     double NextUpdate() const { return _nextUpdate; }
 
     // Runs `body` in a forked child with standard output captured and standard input empty: the
-    // status the child ended with (vx_app_EndApp gives 0, a runtime error 255), or kStillRunning if
+    // status the child ended with (vx_app_EndApp gives 0, a runtime error 255), or STILL_RUNNING if
     // `body` returned.
     struct ChildResult {
         int status;
         std::string output;
     };
-    static constexpr int kStillRunning = -1000;
+    static constexpr int STILL_RUNNING = -1000;
     static ChildResult RunInChild(const std::function<void()>& body);
 
 private:

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 
+#include "audio/audio.h"
+#include "graphics/device.h"
+#include "input/input.h"
 #include "runtime/runtime.h"
 
 class VxGameDelegate;
@@ -33,14 +36,17 @@ public:
 
 // What the last LoadState found in the saved-state file.
 enum class VxStateFile {
-    kRead,        // read whole; a missing file reads as the empty state
-    kDamaged,     // not a regular file, or larger than kMaxStateBytes: read as a damaged state
-    kUnreadable,  // exists but cannot be opened or read: kept, and no save replaces it this run
+    READ,        // read whole; a missing file reads as the empty state
+    DAMAGED,     // not a regular file, or larger than MAX_STATE_BYTES: read as a damaged state
+    UNREADABLE,  // exists but cannot be opened or read: kept, and no save replaces it this run
 };
 
-class VxGame {
+// The host serves the three devices it creates: the window size and image decoder to the render
+// device, the sound decoder to the audio device, joysticks and the keyboard switch to the input
+// device.
+class VxGame : public gxtkGraphicsHost, public gxtkAudioHost, public gxtkInputHost {
 public:
-    static constexpr long kMaxStateBytes = 1 << 20;  // a real state is about 500 bytes
+    static constexpr long MAX_STATE_BYTES = 1 << 20;  // a real state is about 500 bytes
     static VxGame* _game;
     static int argc;  // the command line: stored, not interpreted
     static const char** argv;
@@ -50,7 +56,7 @@ public:
 
     virtual void SetDelegate(VxGameDelegate* delegate) { _delegate = delegate; }
     virtual VxGameDelegate* Delegate() { return _delegate; }
-    virtual void SetKeyboardEnabled(bool enabled) { _keyboardEnabled = enabled; }
+    void SetKeyboardEnabled(bool enabled) override { _keyboardEnabled = enabled; }
     virtual bool KeyboardEnabled() { return _keyboardEnabled; }
     virtual void SetUpdateRate(int hertz) { _updateRate = hertz; }
     virtual int UpdateRate() { return _updateRate; }
@@ -62,12 +68,12 @@ public:
     virtual String LoadState();  // removes stale temporary files of cut-short saves first
     VxStateFile StateFile() const { return _stateFile; }
     virtual String LoadString(const String& path);
-    virtual bool PollJoystick(int port, Array<float> joyx, Array<float> joyy, Array<float> joyz,
-                              Array<bool> buttons);
+    bool PollJoystick(int port, Array<float> joyx, Array<float> joyy, Array<float> joyz,
+                      Array<bool> buttons) override;
     virtual void OpenUrl(const String&) {}
     virtual void SetMouseVisible(bool) {}
-    virtual int GetDeviceWidth() { return 0; }
-    virtual int GetDeviceHeight() { return 0; }
+    int GetDeviceWidth() override { return 0; }
+    int GetDeviceHeight() override { return 0; }
     virtual void SetDeviceWindow(int, int, int) {}
     virtual Array<VxDisplayMode*> GetDisplayModes() { return Array<VxDisplayMode*>(); }
     virtual VxDisplayMode* GetDesktopMode() { return nullptr; }
@@ -75,8 +81,8 @@ public:
     virtual String PathToFilePath(const String& path) { return path; }
     virtual FILE* OpenFile(const String& path, const String& mode);
     virtual unsigned char* LoadData(const String& path, int* length);  // malloc'd, caller frees
-    virtual unsigned char* LoadImageData(const String&, int*, int*, int*) { return nullptr; }
-    virtual unsigned char* LoadAudioData(const String&, int*, int*, int*, int*) { return nullptr; }
+    unsigned char* LoadImageData(const String&, int*, int*, int*) override { return nullptr; }
+    unsigned char* LoadAudioData(const String&, int*, int*, int*, int*) override { return nullptr; }
     [[noreturn]] virtual void Die(ThrowableObject* error);
     virtual void gc_collect();
 
@@ -102,7 +108,7 @@ protected:
     int _updateRate = 0;            // updates per second; 0 = one update per loop pass
     bool _started = false;
     bool _suspended = false;
-    VxStateFile _stateFile = VxStateFile::kRead;
+    VxStateFile _stateFile = VxStateFile::READ;
 
 private:
     template <class Call>
@@ -112,7 +118,7 @@ private:
 class VxGlfwGame : public VxGame {
 public:
     static VxGlfwGame* _glfwGame;
-    static constexpr int kMaxUpdatesPerPass = 4;
+    static constexpr int MAX_UPDATES_PER_PASS = 4;
 
     explicit VxGlfwGame(VxPlatform* platform);  // the host does not own the platform
     ~VxGlfwGame() override;
@@ -190,6 +196,5 @@ void vxInit(void (*gameInit)());
 c_App* vx_host_StartUp(void (*gameInit)(), c_App* (*createApp)());
 
 // Paths and files helpers with no host state.
-String vx_data_FixDataPath(const String& path);
 String vx_host_ExecutableDirectory();  // from /proc/self/exe, as a file name (String::FromFileName)
 int readInt(FILE* file);               // little-endian 32 bits, -1 on a short read

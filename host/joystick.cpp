@@ -6,13 +6,13 @@
 
 namespace {
 
-constexpr unsigned char kHatUp = 1;
-constexpr unsigned char kHatRight = 2;
-constexpr unsigned char kHatDown = 4;
-constexpr unsigned char kHatLeft = 8;
+constexpr unsigned char HAT_UP = 1;
+constexpr unsigned char HAT_RIGHT = 2;
+constexpr unsigned char HAT_DOWN = 4;
+constexpr unsigned char HAT_LEFT = 8;
 
 // The classic pad's ten buttons, in its order.
-constexpr GamepadButton kClassicButtons[] = {VX_GAMEPAD_A,           VX_GAMEPAD_B,
+constexpr GamepadButton CLASSIC_BUTTONS[] = {VX_GAMEPAD_A,           VX_GAMEPAD_B,
                                              VX_GAMEPAD_X,           VX_GAMEPAD_Y,
                                              VX_GAMEPAD_LEFT_BUMPER, VX_GAMEPAD_RIGHT_BUMPER,
                                              VX_GAMEPAD_BACK,        VX_GAMEPAD_START,
@@ -29,10 +29,10 @@ float TriggerPull(float axis) {
 
 unsigned char DpadHat(const GamepadState& pad) {
     unsigned char hat = 0;
-    if (pad.buttons[VX_GAMEPAD_DPAD_UP]) hat |= kHatUp;
-    if (pad.buttons[VX_GAMEPAD_DPAD_RIGHT]) hat |= kHatRight;
-    if (pad.buttons[VX_GAMEPAD_DPAD_DOWN]) hat |= kHatDown;
-    if (pad.buttons[VX_GAMEPAD_DPAD_LEFT]) hat |= kHatLeft;
+    if (pad.buttons[VX_GAMEPAD_DPAD_UP]) hat |= HAT_UP;
+    if (pad.buttons[VX_GAMEPAD_DPAD_RIGHT]) hat |= HAT_RIGHT;
+    if (pad.buttons[VX_GAMEPAD_DPAD_DOWN]) hat |= HAT_DOWN;
+    if (pad.buttons[VX_GAMEPAD_DPAD_LEFT]) hat |= HAT_LEFT;
     return hat;
 }
 
@@ -57,7 +57,7 @@ JoystickReading vx_joystick_FromGamepad(const GamepadState& pad) {
         axes[VX_GAMEPAD_LEFT_X], axes[VX_GAMEPAD_LEFT_Y],
         TriggerPull(axes[VX_GAMEPAD_LEFT_TRIGGER]) - TriggerPull(axes[VX_GAMEPAD_RIGHT_TRIGGER]),
         axes[VX_GAMEPAD_RIGHT_Y], axes[VX_GAMEPAD_RIGHT_X]};
-    for (GamepadButton button : kClassicButtons)
+    for (GamepadButton button : CLASSIC_BUTTONS)
         reading.buttons.push_back(pad.buttons[button] ? 1 : 0);
     reading.hats = {DpadHat(pad)};
     return reading;
@@ -78,10 +78,10 @@ int vx_joystick_Axes27(const JoystickReading& reading, float* axes, int max) {
 int vx_joystick_Buttons27(const JoystickReading& reading, unsigned char* buttons, int max) {
     std::vector<unsigned char> all(reading.buttons);
     for (unsigned char hat : reading.hats) {
-        all.push_back((hat & kHatLeft) != 0);
-        all.push_back((hat & kHatUp) != 0);
-        all.push_back((hat & kHatRight) != 0);
-        all.push_back((hat & kHatDown) != 0);
+        all.push_back((hat & HAT_LEFT) != 0);
+        all.push_back((hat & HAT_UP) != 0);
+        all.push_back((hat & HAT_RIGHT) != 0);
+        all.push_back((hat & HAT_DOWN) != 0);
     }
     int n = 0;
     for (; n < max && n < static_cast<int>(all.size()); ++n) buttons[n] = all[n] ? 1 : 0;

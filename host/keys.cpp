@@ -12,27 +12,26 @@ struct KeyPair {
 };
 
 // GLFW 3 special keys -> 2.7 codes; printable keys (below 256) are the same in both.
-constexpr KeyPair kGlfw3To27[] = {
+constexpr KeyPair GLFW3_TO_27[] = {
     {256, 257}, {257, 294}, {258, 293}, {259, 295}, {260, 296}, {261, 297}, {262, 286},
     {263, 285}, {264, 284}, {265, 283}, {266, 298}, {267, 299}, {268, 300}, {269, 301},
     {280, 320}, {281, 321}, {282, 319}, {284, 322}, {330, 316}, {331, 312}, {332, 313},
     {333, 314}, {334, 315}, {335, 318}, {336, 317}, {340, 287}, {341, 289}, {342, 291},
     {343, 323}, {344, 288}, {345, 290}, {346, 292}, {347, 324}, {348, 325}};
-constexpr int kGlfw3F1 = 290, kGlfw3F25 = 314, kGlfw27F1 = 258;
-constexpr int kGlfw3Kp0 = 320, kGlfw3Kp9 = 329, kGlfw27Kp0 = 302;
+// The two runs of special keys that keep their order in every numbering: F-keys and keypad digits.
+constexpr int GLFW3_F1 = 290, GLFW3_F25 = 314, GLFW3_KP0 = 320, GLFW3_KP9 = 329;
+constexpr int GLFW27_F1 = 258, GLFW27_F12 = 269, GLFW27_KP0 = 302, GLFW27_KP9 = 311;
+constexpr int HOST_F1 = 112, HOST_KP0 = 96;
 
 // 2.7 codes 32..316 -> host key codes; codes not listed map to 0.
-constexpr KeyPair kHostKeys[] = {
+constexpr KeyPair HOST_KEYS[] = {
     {32, 32},   {34, 222},  {39, 222},  {44, 188},  {45, 189}, {46, 190},  {47, 191}, {59, 186},
     {61, 187},  {91, 219},  {92, 220},  {93, 221},  {96, 192}, {126, 192}, {257, 27}, {283, 38},
     {284, 40},  {285, 37},  {286, 39},  {287, 16},  {288, 16}, {289, 17},  {290, 17}, {293, 9},
     {294, 13},  {295, 8},   {296, 45},  {297, 46},  {298, 33}, {299, 34},  {300, 36}, {301, 35},
     {312, 111}, {313, 106}, {314, 109}, {315, 107}, {316, 110}};
-constexpr int kF1 = 258, kF12 = 269, kHostF1 = 112;
-constexpr int kKp0 = 302, kKp9 = 311, kHostKp0 = 96;
-
-constexpr int kCursorCharBase = 0x10000;
-constexpr int kDeleteChar = 127;
+constexpr int CURSOR_CHAR_BASE = 0x10000;
+constexpr int DELETE_CHAR = 127;
 
 template <int N>
 int Lookup(const KeyPair (&table)[N], int key, bool forward, int missing) {
@@ -46,25 +45,25 @@ int Lookup(const KeyPair (&table)[N], int key, bool forward, int missing) {
 
 int vx_glfw_KeyFrom3(int key) {
     if (key >= 0 && key < 256) return key;
-    if (key >= kGlfw3F1 && key <= kGlfw3F25) return key - kGlfw3F1 + kGlfw27F1;
-    if (key >= kGlfw3Kp0 && key <= kGlfw3Kp9) return key - kGlfw3Kp0 + kGlfw27Kp0;
-    return Lookup(kGlfw3To27, key, true, 0);
+    if (key >= GLFW3_F1 && key <= GLFW3_F25) return key - GLFW3_F1 + GLFW27_F1;
+    if (key >= GLFW3_KP0 && key <= GLFW3_KP9) return key - GLFW3_KP0 + GLFW27_KP0;
+    return Lookup(GLFW3_TO_27, key, true, 0);
 }
 
 int vx_glfw_KeyTo3(int key) {
     if (key >= 32 && key < 256) return key;
-    if (key >= kGlfw27F1 && key <= kGlfw27F1 + (kGlfw3F25 - kGlfw3F1))
-        return key - kGlfw27F1 + kGlfw3F1;
-    if (key >= kGlfw27Kp0 && key <= kGlfw27Kp0 + 9) return key - kGlfw27Kp0 + kGlfw3Kp0;
-    return Lookup(kGlfw3To27, key, false, -1);
+    if (key >= GLFW27_F1 && key <= GLFW27_F1 + (GLFW3_F25 - GLFW3_F1))
+        return key - GLFW27_F1 + GLFW3_F1;
+    if (key >= GLFW27_KP0 && key <= GLFW27_KP9) return key - GLFW27_KP0 + GLFW3_KP0;
+    return Lookup(GLFW3_TO_27, key, false, -1);
 }
 
 int VxGlfwGame::TransKey(int key) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return key;
     if (key < 32 || key > 316) return 0;
-    if (key >= kF1 && key <= kF12) return key - kF1 + kHostF1;
-    if (key >= kKp0 && key <= kKp9) return key - kKp0 + kHostKp0;
-    return Lookup(kHostKeys, key, true, 0);
+    if (key >= GLFW27_F1 && key <= GLFW27_F12) return key - GLFW27_F1 + HOST_F1;
+    if (key >= GLFW27_KP0 && key <= GLFW27_KP9) return key - GLFW27_KP0 + HOST_KP0;
+    return Lookup(HOST_KEYS, key, true, 0);
 }
 
 int VxGlfwGame::KeyToChar(int code) {
@@ -75,8 +74,8 @@ int VxGlfwGame::KeyToChar(int code) {
         case 27:
             return code;
         case 46:
-            return kDeleteChar;
+            return DELETE_CHAR;
     }
-    if ((code >= 33 && code <= 40) || code == 45) return code + kCursorCharBase;
+    if ((code >= 33 && code <= 40) || code == 45) return code + CURSOR_CHAR_BASE;
     return 0;
 }

@@ -2,8 +2,6 @@
 // through the host, and the vx_input_* module functions over vx_input_device.
 #include "input/input.h"
 
-#include "host/host.h"
-
 c_InputDevice* vx_input_device = nullptr;
 
 namespace {
@@ -53,7 +51,7 @@ void c_JoyState::mark() {
 
 // [SECTION] c_InputDevice: construction and marking
 
-c_InputDevice::c_InputDevice() {
+c_InputDevice::c_InputDevice(gxtkInputHost* deviceHost) : host(deviceHost) {
     gc_assign(joyStates, Array<c_JoyState*>(JOY_UNITS));
     gc_assign(keyDown, Array<bool>(KEY_COUNT));
     gc_assign(keyHitQueue, Array<int>(KEY_HIT_QUEUE));
@@ -154,7 +152,6 @@ void c_InputDevice::p_PutKeyHit(int code) {
 // Units are polled in order until one reports no joystick; that unit and the ones after it keep
 // their last states.
 void c_InputDevice::p_BeginUpdate() {
-    VxGame* host = VxGame::_game;
     if (!host) return;
     for (int unit = 0; unit < JOY_UNITS; ++unit) {
         c_JoyState* joy = joyStates[unit];
@@ -275,10 +272,15 @@ float vx_input_AccelY() {
     return vx_input_device ? vx_input_device->accelY : 0;
 }
 
+static void SwitchKeyboard(bool enabled) {
+    if (vx_input_device && vx_input_device->host)
+        vx_input_device->host->SetKeyboardEnabled(enabled);
+}
+
 void vx_input_EnableKeyboard() {
-    if (VxGame::_game) VxGame::_game->SetKeyboardEnabled(true);
+    SwitchKeyboard(true);
 }
 
 void vx_input_DisableKeyboard() {
-    if (VxGame::_game) VxGame::_game->SetKeyboardEnabled(false);
+    SwitchKeyboard(false);
 }

@@ -91,6 +91,20 @@ constexpr int INPUT_TOUCH_UP = 8;
 constexpr int INPUT_TOUCH_MOVE = 9;
 constexpr int INPUT_MOTION_ACCEL = 10;
 
+// Handed to the input device by the host that creates it; the host outlives the device. A
+// device made with no host (null) polls no joysticks.
+class gxtkInputHost {
+public:
+    // Fills one unit's sticks (JOY_STICKS entries each, up positive) and buttons (JOY_BUTTONS);
+    // false when no joystick serves that unit.
+    virtual bool PollJoystick(int unit, Array<float> joyx, Array<float> joyy, Array<float> joyz,
+                              Array<bool> buttons) = 0;
+    virtual void SetKeyboardEnabled(bool enabled) = 0;  // the on-screen keyboard, where one exists
+
+protected:
+    ~gxtkInputHost() = default;
+};
+
 // One joystick unit as last polled.
 class c_JoyState : public Object {
 public:
@@ -121,8 +135,9 @@ public:
     float accelX = 0;
     float accelY = 0;
     float accelZ = 0;
+    gxtkInputHost* host;  // joysticks and the on-screen keyboard; may be null
 
-    c_InputDevice();
+    explicit c_InputDevice(gxtkInputHost* host);
     c_InputDevice* m_new();  // makes the four joystick states
     void mark() override;
 

@@ -1,10 +1,13 @@
-// Object's identity operations and its debug text.
+// Object's identity operations and its debug text, zeroing of collector memory and the stop at
+// an array index out of range in checked builds.
 #include "object.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int Object::Compare(Object* other) {
@@ -15,8 +18,15 @@ String Object::debug() {
     return String("+Object\n");
 }
 
+#ifdef LUMA_CHECKED_INDEX
+void vx_array_IndexFault(int index, int length) {
+    std::fprintf(stderr, "Array index out of range: index %d, length %d\n", index, length);
+    std::abort();
+}
+#endif
+
 // Below this, writing zeros costs less than asking the system for fresh pages.
-static constexpr size_t kReleaseAtLeast = 256 * 1024;
+static constexpr size_t RELEASE_AT_LEAST = 256 * 1024;
 
 // Collector blocks are private anonymous memory, so pages dropped with MADV_DONTNEED come back
 // zero-filled on their next use.
@@ -26,7 +36,7 @@ void vx_zero_bytes(void* data, size_t bytes) {
     const uintptr_t end = begin + bytes;
     const uintptr_t first = (begin + page - 1) & ~(page - 1);  // whole pages: [first, last)
     const uintptr_t last = end & ~(page - 1);
-    if (last <= first || last - first < kReleaseAtLeast ||
+    if (last <= first || last - first < RELEASE_AT_LEAST ||
         madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0) {
         std::memset(data, 0, bytes);
         return;

@@ -19,6 +19,21 @@ public:
 
 class ThrowableObject : public Object {};
 
+// The element index an array access uses. Checked builds (sanitizers, collector stress, fuzzing)
+// stop at the first index outside the array: one line on standard error naming the index and the
+// length, then abort. Other builds check nothing.
+#ifdef LUMA_CHECKED_INDEX
+[[noreturn]] void vx_array_IndexFault(int index, int length);
+inline int vx_array_Index(int index, int length) {
+    if (index < 0 || index >= length) vx_array_IndexFault(index, length);
+    return index;
+}
+#else
+inline int vx_array_Index(int index, int) {
+    return index;
+}
+#endif
+
 template <class T>
 class Array {
 public:
@@ -76,7 +91,7 @@ public:
     }
 
     int Length() const { return rep->length; }
-    T& operator[](int i) const { return rep->data()[i]; }
+    T& operator[](int i) const { return rep->data()[vx_array_Index(i, rep->length)]; }
     T* Data() const { return rep->data(); }
     bool SharesRep(const Array& other) const { return rep == other.rep; }
 

@@ -255,7 +255,7 @@ String::CString::~CString() {
 }
 
 namespace {
-constexpr unsigned kFirstAstral = 0x10000;  // first code point beyond 16 bits
+constexpr unsigned FIRST_ASTRAL = 0x10000;  // first code point beyond 16 bits
 
 // UTF-8 of one code point: 1-3 bytes within 16 bits, 4 above.
 void put_utf8(std::string& out, unsigned cp) {
@@ -264,7 +264,7 @@ void put_utf8(std::string& out, unsigned cp) {
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < kFirstAstral) {
+    } else if (cp < FIRST_ASTRAL) {
         out += static_cast<char>(0xE0 | (cp >> 12));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
@@ -359,11 +359,11 @@ String String::Decode(const unsigned char* bytes, size_t n) {
 
 // [SECTION] File names
 namespace {
-constexpr unsigned kEscapeBase = 0xDC00;  // a lone U+DC80..U+DCFF stands for byte 0x80..0xFF
-constexpr unsigned kHighSurrogate = 0xD800;
-constexpr unsigned kLowSurrogate = 0xDC00;
-constexpr unsigned kSurrogateEnd = 0xE000;
-constexpr unsigned kLastCodePoint = 0x10FFFF;
+constexpr unsigned ESCAPE_BASE = 0xDC00;  // a lone U+DC80..U+DCFF stands for byte 0x80..0xFF
+constexpr unsigned HIGH_SURROGATE = 0xD800;
+constexpr unsigned LOW_SURROGATE = 0xDC00;
+constexpr unsigned SURROGATE_END = 0xE000;
+constexpr unsigned LAST_CODE_POINT = 0x10FFFF;
 
 // The code point of the well-formed UTF-8 sequence at `i` (shortest form, no surrogate, at most
 // U+10FFFF), and its length in `size`; 0 in `size` when there is none.
@@ -380,7 +380,7 @@ unsigned next_code_point(const std::string& b, size_t i, size_t& size) {
     } else if ((lead & 0xF0) == 0xE0) {
         need = 3, cp = lead & 0x0F, least = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        need = 4, cp = lead & 0x07, least = kFirstAstral;
+        need = 4, cp = lead & 0x07, least = FIRST_ASTRAL;
     } else {
         return 0;
     }
@@ -390,19 +390,20 @@ unsigned next_code_point(const std::string& b, size_t i, size_t& size) {
         if ((c & 0xC0) != 0x80) return 0;
         cp = cp << 6 | (c & 0x3F);
     }
-    if (cp < least || cp > kLastCodePoint || (cp >= kHighSurrogate && cp < kSurrogateEnd)) return 0;
+    if (cp < least || cp > LAST_CODE_POINT || (cp >= HIGH_SURROGATE && cp < SURROGATE_END))
+        return 0;
     size = need;
     return cp;
 }
 
 bool is_high(unsigned u) {
-    return u >= kHighSurrogate && u < kLowSurrogate;
+    return u >= HIGH_SURROGATE && u < LOW_SURROGATE;
 }
 bool is_low(unsigned u) {
-    return u >= kLowSurrogate && u < kSurrogateEnd;
+    return u >= LOW_SURROGATE && u < SURROGATE_END;
 }
 bool is_escape(unsigned u) {
-    return u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF;
+    return u >= ESCAPE_BASE + 0x80 && u <= ESCAPE_BASE + 0xFF;
 }
 }  // namespace
 
@@ -412,14 +413,14 @@ String String::FromFileName(const std::string& bytes) {
         size_t size;
         unsigned cp = next_code_point(bytes, i, size);
         if (size == 0) {
-            units.push_back(static_cast<Char>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
+            units.push_back(static_cast<Char>(ESCAPE_BASE + static_cast<unsigned char>(bytes[i])));
             i += 1;
             continue;
         }
-        if (cp >= kFirstAstral) {
-            cp -= kFirstAstral;
-            units.push_back(static_cast<Char>(kHighSurrogate + (cp >> 10)));
-            units.push_back(static_cast<Char>(kLowSurrogate + (cp & 0x3FF)));
+        if (cp >= FIRST_ASTRAL) {
+            cp -= FIRST_ASTRAL;
+            units.push_back(static_cast<Char>(HIGH_SURROGATE + (cp >> 10)));
+            units.push_back(static_cast<Char>(LOW_SURROGATE + (cp & 0x3FF)));
         } else {
             units.push_back(static_cast<Char>(cp));
         }
@@ -437,9 +438,9 @@ std::string String::ToFileName() const {
         const unsigned u = Data()[i];
         if (is_high(u) && i + 1 < Length() && is_low(Data()[i + 1])) {
             const unsigned low = Data()[++i];
-            put_utf8(out, kFirstAstral + ((u - kHighSurrogate) << 10) + (low - kLowSurrogate));
+            put_utf8(out, FIRST_ASTRAL + ((u - HIGH_SURROGATE) << 10) + (low - LOW_SURROGATE));
         } else if (is_escape(u)) {
-            out += static_cast<char>(u - kEscapeBase);
+            out += static_cast<char>(u - ESCAPE_BASE);
         } else {
             put_utf8(out, u);
         }

@@ -19,7 +19,7 @@ protected:
     static void SetUpTestSuite() {
         host_ = new VxHeadlessGame();
         vx_audio_Init();
-        vx_audio_SetAudioDevice(new gxtkAudio());
+        vx_audio_SetAudioDevice(new gxtkAudio(host_));
         scratch_ = new ScratchDir();
         scratch_->Write("short.wav", SineWav(1, 8000, 0.05, 0.5));
         scratch_->Write("long.wav", SineWav(2, 8000, 2.0, 0.5));

@@ -80,6 +80,7 @@ inline std::string JoinFields(const std::vector<std::string>& fields) {
 // Records what the game asks the audio device to do instead of sounding it.
 class RecordingAudio : public gxtkAudio {
 public:
+    using gxtkAudio::gxtkAudio;
     struct Played {
         gxtkSample* sample;
         float rate;  // pitch factor set after the play, 1 if none was
@@ -347,7 +348,7 @@ private:
     // Fresh samples for the recorded effects, so what is played can be told apart without
     // data files.
     void RecordSounds() {
-        audio = new RecordingAudio();
+        audio = new RecordingAudio(&host);
         vx_audio_SetAudioDevice(audio);
         app->m_Settings[c_MyApp::SETTING_AUDIO] = 1;
         app->m_Settings[c_MyApp::SETTING_SFX_LEVEL] = 0;

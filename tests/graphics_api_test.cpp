@@ -11,7 +11,6 @@
 #include "graphics/glseam.h"
 #include "graphics/graphics.h"
 #include "graphics/image_decode.h"
-#include "host/app.h"
 #include "host/headless.h"
 #include "tests/graphics_test_support.h"
 
@@ -20,6 +19,7 @@ namespace {
 // The real device, counting the state calls that the API's laziness is about.
 class SpyDevice : public gxtkGraphics {
 public:
+    using gxtkGraphics::gxtkGraphics;
     int setMatrixCalls = 0;
     int setColorCalls = 0;
     std::vector<float> lastOval;
@@ -48,10 +48,8 @@ protected:
     void SetUp() override {
         SeamTest::SetUp();
         vx_graphics_Init();
-        device = new SpyDevice();
+        device = new SpyDevice(&host);
         vx_graphics_SetGraphicsDevice(device);
-        vx_app__devWidth = 640;
-        vx_app__devHeight = 480;
     }
     void TearDown() override {
         vx_graphics_EndRender();
@@ -61,7 +59,7 @@ protected:
     // Opens a frame as the host's render path does; counters start from zero inside it.
     void BeginFrame() {
         device->BeginRender();
-        vx_graphics_BeginRender();
+        vx_graphics_BeginRender(640, 480);
         device->setMatrixCalls = 0;
         device->setColorCalls = 0;
         seam.ResetCounts();

@@ -22,7 +22,7 @@ class DeviceTest : public SeamTest {
 protected:
     void SetUp() override {
         SeamTest::SetUp();
-        device = new gxtkGraphics();
+        device = new gxtkGraphics(&host);
         device->BeginRender();
         device->SetColor(255, 255, 255);
         device->SetAlpha(1);

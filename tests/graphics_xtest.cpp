@@ -5,7 +5,6 @@
 
 #include "graphics/glseam.h"
 #include "graphics/graphics.h"
-#include "host/app.h"
 #include "host/glfw_platform.h"
 #include "tests/graphics_test_support.h"
 
@@ -22,7 +21,7 @@ protected:
         host = new DataDirHost(&platform, dir.Path());
         OpenWindow();
         vx_graphics_Init();
-        device = new gxtkGraphics();
+        device = new gxtkGraphics(host);
         vx_graphics_SetGraphicsDevice(device);
     }
     static void TearDownTestSuite() {
@@ -35,10 +34,8 @@ protected:
 
     // Starts a frame cleared to (r, g, b), as the host's render path does.
     void BeginFrame(float r, float g, float b) {
-        vx_app__devWidth = kWidth;
-        vx_app__devHeight = kHeight;
         device->BeginRender();
-        vx_graphics_BeginRender();
+        vx_graphics_BeginRender(kWidth, kHeight);
         device->Cls(r, g, b);
     }
     void EndFrame() {

@@ -155,10 +155,10 @@ TEST_F(FilesTest, StateLoadsUtf8WithOrWithoutMarkAndUtf16EitherOrder) {
     EXPECT_TRUE(host.LoadState().IsEmpty());
 }
 
-// Only a regular file of at most kMaxStateBytes is read; anything else reads as damaged, at once.
+// Only a regular file of at most MAX_STATE_BYTES is read; anything else reads as damaged, at once.
 TEST_F(FilesTest, SpecialOrOversizedStateFilesReadAsDamagedWithoutBlocking) {
     const std::string valid = "1|2|3|";
-    std::string atLimit = valid + std::string(VxGame::kMaxStateBytes - valid.size(), '7');
+    std::string atLimit = valid + std::string(VxGame::MAX_STATE_BYTES - valid.size(), '7');
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -166,19 +166,19 @@ TEST_F(FilesTest, SpecialOrOversizedStateFilesReadAsDamagedWithoutBlocking) {
         std::string text;
     };
     const Case cases[] = {
-        {"missing", [] {}, VxStateFile::kRead, ""},
-        {"fifo", [] { ASSERT_EQ(0, mkfifo(".vantorstate", 0600)); }, VxStateFile::kDamaged, ""},
+        {"missing", [] {}, VxStateFile::READ, ""},
+        {"fifo", [] { ASSERT_EQ(0, mkfifo(".vantorstate", 0600)); }, VxStateFile::DAMAGED, ""},
         {"symlink to a fifo",
          [] {
              ASSERT_EQ(0, mkfifo("pipe", 0600));
              ASSERT_EQ(0, symlink("pipe", ".vantorstate"));
          },
-         VxStateFile::kDamaged, ""},
+         VxStateFile::DAMAGED, ""},
         {"symlink to /dev/zero", [] { ASSERT_EQ(0, symlink("/dev/zero", ".vantorstate")); },
-         VxStateFile::kDamaged, ""},
+         VxStateFile::DAMAGED, ""},
         {"one byte too large", [&] { WriteFile(".vantorstate", atLimit + "7"); },
-         VxStateFile::kDamaged, ""},
-        {"at the limit", [&] { WriteFile(".vantorstate", atLimit); }, VxStateFile::kRead, atLimit},
+         VxStateFile::DAMAGED, ""},
+        {"at the limit", [&] { WriteFile(".vantorstate", atLimit); }, VxStateFile::READ, atLimit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

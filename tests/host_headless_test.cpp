@@ -145,7 +145,7 @@ TEST_F(HeadlessTest, CloseBackAndEndAppEndTheProcessWithStatusZero) {
         EXPECT_EQ(0, result.status);
         EXPECT_EQ("", result.output);
     }
-    EXPECT_EQ(VxHeadlessGame::kStillRunning,
+    EXPECT_EQ(VxHeadlessGame::STILL_RUNNING,
               VxHeadlessGame::RunInChild([&] { host.KeyDown(VX_KEY_CLOSE - 1); }).status);
 }
 

@@ -31,7 +31,7 @@ protected:
         host_->StartWithDelegate(delegate_);
     }
     void SetUp() override {
-        vx_input_SetInputDevice((new c_InputDevice())->m_new());
+        vx_input_SetInputDevice((new c_InputDevice(host_))->m_new());
         delegate_->keyEvents.clear();
         for (int joy = 0; joy < 4; ++joy) host_->RemoveJoystick(joy);
     }

@@ -115,7 +115,7 @@ TEST_F(MenuTest, BackWithTheCreditsOpenOnlyClosesThem) {
         host.KeyUp(KEY_ESCAPE);
         host.Step();
     };
-    EXPECT_EQ(VxHeadlessGame::kStillRunning, VxHeadlessGame::RunInChild(pressBack).status);
+    EXPECT_EQ(VxHeadlessGame::STILL_RUNNING, VxHeadlessGame::RunInChild(pressBack).status);
     pressBack();
     EXPECT_EQ(0, app->m_CreditsOpen);
     EXPECT_EQ(MODE_MENU, app->m_Mode);

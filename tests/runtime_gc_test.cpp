@@ -413,6 +413,20 @@ TEST_F(Collector, NewArraysHoldZeroNullOrEmpty) {
     EXPECT_EQ(bools.rep->gcSize(), 40);  // 32-byte header and length, five 1-byte bools, to 8
 }
 
+#ifdef LUMA_CHECKED_INDEX
+// Checked builds stop at the first index outside an array, naming it and the length; the last
+// element and the first are still reachable.
+TEST_F(Collector, StrayArrayIndexStopsACheckedBuild) {
+    Array<int> three(3);
+    three[0] = 1;
+    three[2] = 3;
+    EXPECT_EQ(4, three[0] + three[2]);
+    EXPECT_DEATH(three[3] = 7, "Array index out of range: index 3, length 3");
+    EXPECT_DEATH(three[-1] = 7, "index -1, length 3");
+    EXPECT_DEATH((void)Array<float>()[0], "index 0, length 0");
+}
+#endif
+
 // Number arrays skip element initialisation because their blocks come zeroed; a cached block
 // that held another array's values must be wiped all the same.
 TEST_F(Collector, ArrayInAReusedBlockStillHoldsZeros) {

@@ -260,7 +260,7 @@ TEST_F(SaveDataTest, StateFileSurvivesADamagedLoadAndIsRewrittenWhole) {
 TEST_F(SaveDataTest, StateFilesTheHostWillNotReadLoadAsDamaged) {
     FillDistinctState();
     const std::string valid = Saved();
-    const std::string padded = valid + std::string(VxGame::kMaxStateBytes - valid.size(), '7');
+    const std::string padded = valid + std::string(VxGame::MAX_STATE_BYTES - valid.size(), '7');
     struct Case {
         const char* name;
         std::function<void()> make;

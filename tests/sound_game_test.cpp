@@ -19,6 +19,7 @@ namespace {
 // file called "missing".
 class CallLog : public gxtkAudio {
 public:
+    using gxtkAudio::gxtkAudio;
     std::vector<std::string> calls;
 
     gxtkSample* LoadSample(const String& path) override {
@@ -57,7 +58,7 @@ protected:
     void SetUp() override {
         host_.Start(vx_game_Init, vx_game_CreateApp);
         app_ = static_cast<c_MyApp*>(vx_app__app);
-        log_ = new CallLog();
+        log_ = new CallLog(&host_);
         vx_audio_SetAudioDevice(log_);
         Settings(1, 0, 0);
     }
