@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "game_fixture.h"
 #include "graphics/glseam.h"
 #include "graphics/graphics.h"
 #include "graphics/image_decode.h"
-#include "game_fixture.h"
 
 namespace {
 

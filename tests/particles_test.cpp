@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "input/input.h"
 #include "game_fixture.h"
+#include "input/input.h"
 
 namespace {
 

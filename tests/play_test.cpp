@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "input/input.h"
 #include "game_fixture.h"
+#include "input/input.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // countdown, time-out, the level-clear bonus, skipping, and the lit-count and chain sounds.
 #include <vector>
 
-#include "input/input.h"
 #include "game_fixture.h"
+#include "input/input.h"
 
 namespace {
 
