@@ -163,19 +163,18 @@ public:
     void TexCoordPointer(GLint, GLenum, GLsizei stride, const void* ptr) override;
     void ColorPointer(GLint, GLenum, GLsizei stride, const void* ptr) override;
     void DrawArrays(GLenum mode, GLint first, GLsizei count) override;
-    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override;
+    void DrawElements(GLenum mode, GLsizei count, GLenum, const void* indices) override;
     GLuint GenTexture() override { return ++lastTexture_; }
     void DeleteTexture(GLuint texture) override { deleted_.push_back(texture); }
     void BindTexture(GLenum, GLuint texture) override { boundTexture_ = texture; }
     void TexParameteri(GLenum, GLenum, GLint) override {}
-    void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h,
-                    GLint border, GLenum format, GLenum type, const void* data) override;
-    void TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h,
-                       GLenum format, GLenum type, const void* data) override;
+    void TexImage2D(GLenum, GLint, GLint, GLsizei w, GLsizei h, GLint, GLenum, GLenum,
+                    const void* data) override;
+    void TexSubImage2D(GLenum, GLint, GLint x, GLint y, GLsizei w, GLsizei h, GLenum, GLenum,
+                       const void* data) override;
     // Fills each pixel with the 32-bit value (GL row << 16) | GL column, so callers can check
     // which rectangle was read and in which row order.
-    void ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,
-                    void* data) override;
+    void ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum, GLenum, void* data) override;
 
 private:
     // Where a client array lives: base address and stride in bytes.
