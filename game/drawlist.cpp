@@ -24,8 +24,6 @@ constexpr float INK_PALETTE[INK_COLOURS][3] = {
 };
 
 constexpr float PORTRAIT_STRETCH = 1.5f;  // portrait screens lay out 1.5 times the design size
-constexpr int GRAPHICS_BLEND_ALPHA = 0;
-constexpr int GRAPHICS_BLEND_ADDITIVE = 1;
 
 float InkChannel(float multiplier, float brightness) {
     return std::clamp(multiplier * brightness * 255.0f, 0.0f, 255.0f);

@@ -112,7 +112,7 @@ void gxtkGraphics::SetColor(float r, float g, float b) {
 // nothing and keeps the pending batch growing: flushing there would only draw the same pixels
 // earlier.
 void gxtkGraphics::SetBlend(int blend) {
-    bool additive = blend == 1;
+    bool additive = blend == GRAPHICS_BLEND_ADDITIVE;
     if (additive == additiveBlend) return;
     Flush();
     additiveBlend = additive;

@@ -73,6 +73,10 @@ private:
 
 // [SECTION] Render device
 
+// Blend modes of SetBlend: premultiplied alpha (any mode but additive), or additive.
+constexpr int GRAPHICS_BLEND_ALPHA = 0;
+constexpr int GRAPHICS_BLEND_ADDITIVE = 1;
+
 // One interleaved vertex as OpenGL reads it (stride 20 bytes).
 struct gxtkVertex {
     float x, y;      // device pixels

@@ -400,7 +400,7 @@ TEST_F(ApiTest, EveryFrameStartsFromTheSameStateExceptTheFont) {
     vx_graphics_PushMatrix();
     vx_graphics_SetColor(1, 2, 3);
     vx_graphics_SetAlpha(0.25f);
-    vx_graphics_SetBlend(1);
+    vx_graphics_SetBlend(GRAPHICS_BLEND_ADDITIVE);
     vx_graphics_SetScissor(10, 10, 20, 20);
     vx_graphics_EndRender();
     device->EndRender();

@@ -214,19 +214,19 @@ TEST_F(DeviceTest, EllipseStartsAtTheRightAndTurnsCounterClockwiseOnScreen) {
 
 TEST_F(DeviceTest, SetBlendFlushesOnlyWhenTheModeChanges) {
     device->DrawRect(0, 0, 1, 1);
-    device->SetBlend(0);
-    device->SetBlend(2);  // any mode but 1 is the same premultiplied alpha blending
+    device->SetBlend(GRAPHICS_BLEND_ALPHA);
+    device->SetBlend(2);  // any mode but additive is the same premultiplied alpha blending
     EXPECT_EQ(0, seam.DrawCalls());
 
-    device->SetBlend(1);
+    device->SetBlend(GRAPHICS_BLEND_ADDITIVE);
     ASSERT_EQ(1, seam.DrawCalls());
     EXPECT_EQ(static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA), seam.Draws()[0].blendDst);
     EXPECT_EQ(static_cast<GLenum>(GL_ONE), seam.BlendDst());
 
     device->DrawRect(0, 0, 1, 1);
-    device->SetBlend(1);
+    device->SetBlend(GRAPHICS_BLEND_ADDITIVE);
     EXPECT_EQ(1, seam.DrawCalls());
-    device->SetBlend(0);
+    device->SetBlend(GRAPHICS_BLEND_ALPHA);
     ASSERT_EQ(2, seam.DrawCalls());
     EXPECT_EQ(static_cast<GLenum>(GL_ONE), seam.Draws()[1].blendDst) << "drawn additively";
     EXPECT_EQ(static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA), seam.BlendDst());

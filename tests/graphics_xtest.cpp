@@ -105,11 +105,11 @@ TEST_F(PixelTest, ImageAlphaIsPremultipliedOverTheBackground) {
 
 TEST_F(PixelTest, AdditiveBlendAddsColours) {
     BeginFrame(100, 0, 50);
-    vx_graphics_SetBlend(1);
+    vx_graphics_SetBlend(GRAPHICS_BLEND_ADDITIVE);
     vx_graphics_SetColor(0, 100, 50);
     vx_graphics_DrawRect(0, 0, 10, 10);
     EXPECT_EQ(0x646464u, Pixel(5, 5));
-    vx_graphics_SetBlend(0);
+    vx_graphics_SetBlend(GRAPHICS_BLEND_ALPHA);
     vx_graphics_SetAlpha(0.5f);
     vx_graphics_SetColor(0, 0, 0);
     vx_graphics_DrawRect(0, 0, 10, 10);
