@@ -315,6 +315,7 @@ public:
     Array<float> m_Particles;  // 5,100 (510 records of 10)
 
     static constexpr float BG_OPAQUE = -123;  // p_DoBG alpha: clear fully, leave no trails
+    static constexpr int BG_KEEP = -123;      // p_DoBG channel at or below: keep the current target
     int m_ParticleCount = 250;  // highest particle slot in use (slots 0..m_ParticleCount)
     float bgTargetRed = 0;      // colour p_DoBG eases towards, 0..255
     float bgTargetGreen = 0;
@@ -325,7 +326,7 @@ public:
 
     int p_ThrowParticle(float x, float y, int kind, int colour, float angle, float speed);
     int p_DoParticles(float scale);
-    int p_DoBG(int red, int green, int blue, float alpha);  // alpha BG_OPAQUE: an opaque clear
+    int p_DoBG(int red, int green, int blue, float alpha);  // see BG_OPAQUE, BG_KEEP
     int p_ResetStars(int n);
     int p_SeedRnd(int seed);
     int p_Rand(int low, int high);

@@ -213,9 +213,7 @@ int c_MyApp::p_FullscreenFlip() {
 namespace {
 
 constexpr int PAUSE_SLIDE_STEP = 24;
-constexpr int PAUSE_SLIDE_GONE = -32;  // sliding out below this unpauses
-// p_DoBG channel value below -122: keep easing towards the colour the frame before chose.
-constexpr int BG_KEEP_TARGET = -123;
+constexpr int PAUSE_SLIDE_GONE = -32;        // sliding out below this unpauses
 constexpr float PAUSE_BUTTON_SPACING = 100;  // quit at y 96, resume 196, options 296
 constexpr float PAUSE_RESUME_Y = 196;
 constexpr float TOY_OFFSET_X = 96;  // the toy and the title sit right of the buttons
@@ -365,7 +363,7 @@ void PauseActions(c_MyApp& app) {
 int c_MyApp::p_PauseMenu() {
     float w = vx_Game_jscrw;
     float h = vx_Game_jscrh;
-    p_DoBG(BG_KEEP_TARGET, BG_KEEP_TARGET, BG_KEEP_TARGET, BG_OPAQUE);
+    p_DoBG(BG_KEEP, BG_KEEP, BG_KEEP, BG_OPAQUE);
     p_SetCol(0, 0, 0, std::fabs(static_cast<float>(m_PauseSlide)) / (0.8f * h));
     p_Rect(0, 0, w, h);
     SlidePause(*this);

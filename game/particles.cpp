@@ -9,9 +9,8 @@
 
 namespace {
 
-constexpr float LIFE_STEP = 0.01f;   // life lost per update
-constexpr float BG_EASE = 0.125f;    // share of the gap to the target closed per p_DoBG call
-constexpr int BG_KEEP_BELOW = -122;  // channel arguments below this keep the current target
+constexpr float LIFE_STEP = 0.01f;  // life lost per update
+constexpr float BG_EASE = 0.125f;   // share of the gap to the target closed per p_DoBG call
 constexpr int CLOCK_SEED_MARKER = -37171650;  // p_SeedRnd: seed from the clock instead
 
 }  // namespace
@@ -58,7 +57,7 @@ int c_MyApp::p_DoParticles(float scale) {
     p_ResetDraw();
     for (int i = 0; i <= m_ParticleCount; ++i) {
         const ParticleView p{p_PartRec(i)};
-        if (p.kind() > 0) StepParticle(*this, p, scale);
+        if (p.kind() > part::KIND_FREE) StepParticle(*this, p, scale);
     }
     p_ResetDraw();
     return 0;
@@ -67,9 +66,9 @@ int c_MyApp::p_DoParticles(float scale) {
 // [SECTION] Gliding background
 
 int c_MyApp::p_DoBG(int red, int green, int blue, float alpha) {
-    if (red >= BG_KEEP_BELOW) bgTargetRed = static_cast<float>(red);
-    if (green >= BG_KEEP_BELOW) bgTargetGreen = static_cast<float>(green);
-    if (blue >= BG_KEEP_BELOW) bgTargetBlue = static_cast<float>(blue);
+    if (red > BG_KEEP) bgTargetRed = static_cast<float>(red);
+    if (green > BG_KEEP) bgTargetGreen = static_cast<float>(green);
+    if (blue > BG_KEEP) bgTargetBlue = static_cast<float>(blue);
     bgEasedRed = bgEasedRed - (bgEasedRed - bgTargetRed) * BG_EASE;
     bgEasedGreen = bgEasedGreen - (bgEasedGreen - bgTargetGreen) * BG_EASE;
     bgEasedBlue = bgEasedBlue - (bgEasedBlue - bgTargetBlue) * BG_EASE;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/audio.h"
 #include "game/app.h"
 #include "game/play_vars.h"
 
@@ -25,22 +24,13 @@ constexpr int ACTION_SKIP = c_MyApp::ACTION_BUTTON1 + 3;  // button 4
 
 // [SECTION] Level-clear check
 
-namespace {
-
-void StopPlayMusic(c_MyApp& app) {
-    vx_audio_StopMusic();
-    app.m_MusicOn = 0;
-}
-
-}  // namespace
-
 void c_MyApp::p_LevelClearCheck() {
     float& timer = m_Vars[pv::CLEAR_TIMER];
     if (m_Vars[pv::TARGETS_LAST] == 0) {
         timer += 1;
         if (timer == 1) {
             p_PlaySFX(SOUND_LEVEL_CLEARED, 1, 1, 0);
-            StopPlayMusic(*this);
+            p_StopTune();
         }
     }
     if (timer > CLEAR_BONUS_AFTER && m_RunOver == 0) {
@@ -74,7 +64,7 @@ void ClockCues(c_MyApp& app) {
     if (left < next && left > COUNTDOWN_END) {
         if (next < BEEP_LAST) {
             app.p_PlaySFX(c_MyApp::SOUND_TIME_OUT, 1, 1, 0);
-            StopPlayMusic(app);
+            app.p_StopTune();
         }
         next -= BEEP_GAP;
         app.p_PlaySFX(c_MyApp::SOUND_CLOCK_BEEP, 1, 1, 0);
