@@ -29,6 +29,11 @@ gxtkGraphics::gxtkGraphics(gxtkGraphicsHost* deviceHost) : host(deviceHost) {
 void gxtkGraphics::mark() {
     Object::mark();
     if (batchSurface) gc_mark(batchSurface);
+    for (const KeptFrame* frame : {&keptFrame, &shownFrame}) {
+        for (const KeptBatch& batch : frame->batches) {
+            if (batch.surface) gc_mark(batch.surface);
+        }
+    }
 }
 
 void gxtkGraphics::ReadWindowSize() {
@@ -67,11 +72,13 @@ int gxtkGraphics::BeginRender() {
     SetPixelProjection();
     PointClientArrays();
     vx_gl()->Enable(GL_BLEND);
-    vx_gl()->BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     additiveBlend = false;
+    ApplyBlend(false);
     vx_gl()->Disable(GL_TEXTURE_2D);
     batchCount = 0;
     frameDrawn = false;
+    frameMode = FRAME_OPEN;
+    drawnRects.clear();
     if (frameContextSeq != glfwGraphicsSeq) {
         frameContextSeq = glfwGraphicsSeq;
         Damage();
@@ -79,10 +86,28 @@ int gxtkGraphics::BeginRender() {
     return 1;
 }
 
+void gxtkGraphics::EndRender() {
+    Flush();
+    if (frameMode == FRAME_KEPT) {
+        DrawKeptFrame();
+    } else if (frameDrawn) {
+        drawnRects.assign(1, gxtkRect{0, 0, width, height});
+    }
+}
+
+// A clear of the whole device first thing in a frame starts a kept frame when the host keeps
+// the back buffer.
 void gxtkGraphics::Cls(float r, float g, float b) {
     batchCount = 0;  // the pending batch is dropped, never drawn
+    if (StartKeptFrame(r, g, b)) return;
+    if (frameMode != FRAME_DIRECT) GoDirect();
     frameDrawn = true;
-    vx_gl()->ClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+    const float rgb[3] = {r, g, b};
+    Clear(rgb);
+}
+
+void gxtkGraphics::Clear(const float* rgb) {
+    vx_gl()->ClearColor(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f);
     vx_gl()->Clear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -116,19 +141,34 @@ void gxtkGraphics::SetBlend(int blend) {
     if (additive == additiveBlend) return;
     Flush();
     additiveBlend = additive;
+    ApplyBlend(additive);
+}
+
+void gxtkGraphics::ApplyBlend(bool additive) {
     vx_gl()->BlendFunc(GL_ONE, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 }
 
 // (x, y) is the top-left corner in device pixels; GL wants the bottom-left one.
 void gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     Flush();
+    scissorOn = !(x == 0 && y == 0 && w == Width() && h == Height());
+    if (scissorOn) {
+        scissorBox[0] = x;
+        scissorBox[1] = Height() - y - h;
+        scissorBox[2] = w;
+        scissorBox[3] = h;
+    }
+    ApplyScissor(scissorOn, scissorBox);
+}
+
+void gxtkGraphics::ApplyScissor(bool on, const int* box) {
     GlSeam* gl = vx_gl();
-    if (x == 0 && y == 0 && w == Width() && h == Height()) {
+    if (!on) {
         gl->Disable(GL_SCISSOR_TEST);
         return;
     }
     gl->Enable(GL_SCISSOR_TEST);
-    gl->Scissor(x, Height() - y - h, w, h);
+    gl->Scissor(box[0], box[1], box[2], box[3]);
 }
 
 void gxtkGraphics::SetMatrix(float ma, float mb, float mc, float md, float mtx, float mty) {
@@ -148,7 +188,8 @@ void gxtkGraphics::SetMatrix(float ma, float mb, float mc, float md, float mtx, 
 // batch when the batch has the same K and S and room for n more vertices. Otherwise the pending
 // batch is flushed and a new one of kind K and texture S starts at vertex 0. Colour and transform
 // never split a batch (they are applied per vertex); SetBlend with a new mode, SetScissor,
-// ReadPixels and EndRender flush it, and Cls drops it.
+// ReadPixels and EndRender flush it, and Cls drops it. A flushed batch is drawn at once, or kept
+// for EndRender in a kept frame (kept_frame.cpp).
 
 gxtkVertex* gxtkGraphics::Begin(int kind, gxtkSurface* surface, int n) {
     if (kind != batchKind || surface != batchSurface || batchCount + n > MAX_VERTICES) {
@@ -163,35 +204,45 @@ gxtkVertex* gxtkGraphics::Begin(int kind, gxtkSurface* surface, int n) {
 
 void gxtkGraphics::Flush() {
     if (batchCount == 0) return;
-    GlSeam* gl = vx_gl();
-    if (batchSurface) {
-        gl->Enable(GL_TEXTURE_2D);
-        batchSurface->Bind();
+    if (frameMode == FRAME_KEPT) {
+        KeepBatch();
+    } else {
+        if (frameMode == FRAME_OPEN) GoDirect();
+        BindAndDraw(batchSurface, batchKind, batchCount);
+        frameDrawn = true;
     }
-    DrawBatch();
-    if (batchSurface) gl->Disable(GL_TEXTURE_2D);
     batchCount = 0;
-    frameDrawn = true;
 }
 
-void gxtkGraphics::DrawBatch() {
+// Draws the first `count` vertices of vertexBuffer as primitives of `kind`.
+void gxtkGraphics::BindAndDraw(gxtkSurface* surface, int kind, int count) {
     GlSeam* gl = vx_gl();
-    switch (batchKind) {
+    if (surface) {
+        gl->Enable(GL_TEXTURE_2D);
+        surface->Bind();
+    }
+    DrawBatch(kind, count);
+    if (surface) gl->Disable(GL_TEXTURE_2D);
+}
+
+void gxtkGraphics::DrawBatch(int kind, int count) {
+    GlSeam* gl = vx_gl();
+    switch (kind) {
         case BATCH_POINTS:
-            gl->DrawArrays(GL_POINTS, 0, batchCount);
+            gl->DrawArrays(GL_POINTS, 0, count);
             break;
         case BATCH_LINES:
-            gl->DrawArrays(GL_LINES, 0, batchCount);
+            gl->DrawArrays(GL_LINES, 0, count);
             break;
         case BATCH_TRIANGLES:
-            gl->DrawArrays(GL_TRIANGLES, 0, batchCount);
+            gl->DrawArrays(GL_TRIANGLES, 0, count);
             break;
         case BATCH_QUADS:
-            gl->DrawElements(GL_TRIANGLES, batchCount / 4 * 6, GL_UNSIGNED_SHORT, quadIndexBuffer);
+            gl->DrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, quadIndexBuffer);
             break;
         default:  // BATCH_FAN and up
-            for (int start = 0; start < batchCount; start += batchKind)
-                gl->DrawArrays(GL_TRIANGLE_FAN, start, batchKind);
+            for (int start = 0; start < count; start += kind)
+                gl->DrawArrays(GL_TRIANGLE_FAN, start, kind);
     }
 }
 
@@ -352,6 +403,7 @@ static bool RectInArray(int length, int offset, int w, int h, int pitch) {
 void gxtkGraphics::ReadPixels(const Array<int>& pixels, int x, int y, int w, int h, int offset,
                               int pitch) {
     Flush();
+    if (frameMode == FRAME_KEPT) GoDirect();
     if (!RectInArray(pixels.Length(), offset, w, h, pitch)) return;
     std::vector<int> block(static_cast<size_t>(w) * h);
     vx_gl()->ReadPixels(x, Height() - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, block.data());
@@ -364,5 +416,9 @@ void gxtkGraphics::ReadPixels(const Array<int>& pixels, int x, int y, int w, int
 void gxtkGraphics::WritePixels2(gxtkSurface* surface, const Array<int>& pixels, int x, int y, int w,
                                 int h, int offset, int pitch) {
     if (!RectInArray(pixels.Length(), offset, w, h, pitch)) return;
+    if (frameMode == FRAME_KEPT) {  // what was kept shows the texture as it was until now
+        Flush();
+        GoDirect();
+    }
     surface->SetSubData(x, y, w, h, &pixels[offset], pitch);
 }

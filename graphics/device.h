@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "graphics/damage.h"
 #include "runtime/object.h"
 
 // Counts OpenGL contexts: the host adds 1 each time it opens a window; 0 = no context yet.
@@ -31,6 +33,10 @@ public:
     // thread.
     virtual unsigned char* LoadImageData(const String& path, int* width, int* height,
                                          int* depth) = 0;
+    // True when the window's back buffer keeps its pixels from one frame to the next and the
+    // host presents only the rectangles the device drew (gxtkGraphics::DrawnRects). The device
+    // then draws a frame only where it differs from the one before.
+    virtual bool KeepsBackBuffer() = 0;
 
 protected:
     ~gxtkGraphicsHost() = default;
@@ -112,7 +118,47 @@ public:
     bool additiveBlend = false;           // blend mode set by the last BeginRender or SetBlend
     bool frameDrawn = false;              // this frame has cleared or drawn something
     int frameContextSeq = 0;              // glfwGraphicsSeq at the previous BeginRender
+    bool scissorOn = false;               // scissor state set by the last SetScissor
+    int scissorBox[4] = {0, 0, 0, 0};     // its GL box: x, y from the bottom, width, height
     gxtkGraphicsHost* host;               // window size and image decoder; may be null
+
+    // [SECTION] Kept frames (kept_frame.cpp)
+    //
+    // While the host keeps the back buffer, a frame that starts with Cls on the whole device is
+    // kept as data: each batch it flushes is stored with its state instead of drawn. EndRender
+    // compares it with the frame drawn before, primitive by primitive: the primitives after the
+    // longest common start and before the longest common end mark the tiles they may touch (in
+    // both frames), and only those tiles are cleared and drawn again, scissored. A pixel outside
+    // them is covered by the same primitives in the same order as before, so it keeps its value.
+    // Anything else (no Cls first, a second Cls, ReadPixels or WritePixels2 while keeping) draws
+    // what was kept and goes on drawing directly; the next kept frame is then drawn whole.
+    struct KeptBatch {
+        int kind = BATCH_NONE;
+        gxtkSurface* surface = nullptr;
+        bool additive = false;
+        bool scissored = false;
+        int scissor[4] = {0, 0, 0, 0};  // GL box, as scissorBox
+        int first = 0, count = 0;       // its vertices in KeptFrame::vertices
+        float box[4] = {0, 0, 0, 0};    // left, top, right, bottom device pixels it may touch
+    };
+    struct KeptFrame {
+        bool valid = false;  // the back buffer shows this frame
+        int width = 0, height = 0;
+        int redrawSeq = 0;           // gxtkRedrawSeq when it was drawn
+        float clear[3] = {0, 0, 0};  // Cls colour
+        std::vector<gxtkVertex> vertices;
+        std::vector<KeptBatch> batches;
+    };
+    enum FrameMode {
+        FRAME_OPEN,    // nothing cleared or drawn since BeginRender
+        FRAME_DIRECT,  // drawing as each batch is flushed
+        FRAME_KEPT,    // keeping batches until EndRender
+    };
+    FrameMode frameMode = FRAME_OPEN;
+    KeptFrame keptFrame;   // the frame being kept
+    KeptFrame shownFrame;  // the last kept frame drawn
+    gxtkDamageGrid damage;
+    std::vector<gxtkRect> drawnRects;  // where the last frame drew: what the host presents
 
     explicit gxtkGraphics(gxtkGraphicsHost* host);
     void mark() override;
@@ -120,11 +166,14 @@ public:
     virtual int Width() { return width; }
     virtual int Height() { return height; }
     virtual int BeginRender();
-    virtual void EndRender() { Flush(); }
+    virtual void EndRender();
     virtual void DiscardGraphics() {}
     // True when the frame since BeginRender cleared or drew anything. A frame that did neither
     // leaves the window showing the previous one, so the host does not present it.
     bool FrameDrawn() const { return frameDrawn; }
+    // The rectangles the last frame drew (the whole device for a frame drawn directly): what a
+    // host that keeps the back buffer copies to the window.
+    const std::vector<gxtkRect>& DrawnRects() const { return drawnRects; }
     // The window's pixels were lost (uncovered, restored): the next frame must be drawn whole.
     void Damage() { ++gxtkRedrawSeq; }
     virtual gxtkSurface* LoadSurface(const String& path);
@@ -162,6 +211,18 @@ private:
     void PutPixel(gxtkVertex* v, float x, float y);
     void PutQuad(gxtkVertex* v, float x, float y, float w, float h);
     void PutQuadUV(gxtkVertex* v, float u0, float v0, float u1, float v1);
-    void DrawBatch();
+    void DrawBatch(int kind, int count);
+    void BindAndDraw(gxtkSurface* surface, int kind, int count);
+    void ApplyBlend(bool additive);
+    void ApplyScissor(bool on, const int* box);
+    void Clear(const float* rgb);
+    // kept_frame.cpp
+    bool StartKeptFrame(float r, float g, float b);
+    void KeepBatch();
+    void DrawKeptFrame();
+    void MarkChanges();
+    void DrawKept(const gxtkRect& clip, bool clipped);
+    void RestoreDrawState();
+    void GoDirect();
     int OvalVertexCount(float rx, float ry) const;
 };

@@ -3,6 +3,9 @@
 // codes, display modes and the vx_app_* functions and globals the game calls.
 #pragma once
 
+#include <vector>
+
+#include "graphics/damage.h"
 #include "runtime/runtime.h"
 
 class VxGame;
@@ -56,6 +59,7 @@ public:
     virtual void MotionEvent(int, int, float, float, float) {}
     virtual void DiscardGraphics() {}
     virtual bool FrameDrawn() { return true; }
+    virtual std::vector<gxtkRect> DrawnRects() { return {}; }
     virtual void WindowDamaged() {}
 };
 
@@ -78,6 +82,7 @@ public:
     void MotionEvent(int event, int data, float x, float y, float z) override;
     void DiscardGraphics() override;
     bool FrameDrawn() override;
+    std::vector<gxtkRect> DrawnRects() override;
     void WindowDamaged() override;
     void mark() override;
 };

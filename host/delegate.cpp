@@ -81,6 +81,10 @@ bool c_GameDelegate::FrameDrawn() {
     return m__graphics->FrameDrawn();
 }
 
+std::vector<gxtkRect> c_GameDelegate::DrawnRects() {
+    return m__graphics->DrawnRects();
+}
+
 void c_GameDelegate::WindowDamaged() {
     m__graphics->Damage();
 }

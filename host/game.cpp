@@ -88,6 +88,11 @@ bool VxGame::FrameDrawn() {
     return _started && _delegate->FrameDrawn();
 }
 
+std::vector<gxtkRect> VxGame::DrawnRects() {
+    if (!_started) return {};
+    return _delegate->DrawnRects();
+}
+
 void VxGame::WindowDamaged() {
     if (_started) _delegate->WindowDamaged();
 }

@@ -65,7 +65,7 @@ void VxGlfwGame::Run() {
 // A frame that drew nothing is not presented: the window keeps showing the previous one.
 void VxGlfwGame::RunPass() {
     RenderGame();
-    if (FrameDrawn()) _platform->SwapBuffers();
+    if (FrameDrawn()) PresentFrame();
     SleepUntilNextUpdate();
     if (_suspended) {
         _platform->WaitEvents();
@@ -79,6 +79,14 @@ void VxGlfwGame::RunPass() {
         return;
     }
     RunScheduledUpdates();
+}
+
+void VxGlfwGame::PresentFrame() {
+    if (_platform->PresentsRegions()) {
+        _platform->PresentRegions(DrawnRects());
+    } else {
+        _platform->SwapBuffers();
+    }
 }
 
 void VxGlfwGame::SleepUntilNextUpdate() {
@@ -158,6 +166,10 @@ int VxGlfwGame::GetDeviceWidth() {
     int width = 0, height = 0;
     _platform->GetWindowSize(&width, &height);
     return width;
+}
+
+bool VxGlfwGame::KeepsBackBuffer() {
+    return _platform->PresentsRegions();
 }
 
 int VxGlfwGame::GetDeviceHeight() {

@@ -119,11 +119,21 @@ void Glfw3Platform::OpenWindow(int width, int height, int red, int green, int bl
     glfwSetCursorPosCallback(window_, OnCursorPos3);
     glfwSetWindowCloseCallback(window_, OnClose3);
     glfwSetWindowRefreshCallback(window_, OnRefresh3);
+    glfwSetWindowSizeCallback(window_, OnWindowSize3);
+    glfwSetFramebufferSizeCallback(window_, OnFramebufferSize3);
+    glfwSetWindowFocusCallback(window_, OnFocus3);
+    glfwSetWindowIconifyCallback(window_, OnIconify3);
+    glfwGetWindowSize(window_, &windowSize_[0], &windowSize_[1]);
+    glfwGetFramebufferSize(window_, &framebufferSize_[0], &framebufferSize_[1]);
+    focused_ = glfwGetWindowAttrib(window_, GLFW_FOCUSED) != 0;
+    iconified_ = glfwGetWindowAttrib(window_, GLFW_ICONIFIED) != 0;
     SetToken(VXGLFW_MOUSE_CURSOR, cursorVisible_);
     InstallRealGl();
+    regions_.Open(window_);
 }
 
 void Glfw3Platform::CloseWindow() {
+    regions_.Close();
     if (window_) glfwDestroyWindow(window_);
     window_ = nullptr;
 }
@@ -131,16 +141,15 @@ void Glfw3Platform::CloseWindow() {
 int Glfw3Platform::GetWindowParam(int param) {
     if (!window_) return 0;
     if (param == VXGLFW_OPENED) return !glfwWindowShouldClose(window_);
-    if (param == VXGLFW_ACTIVE) {
-        return glfwGetWindowAttrib(window_, GLFW_FOCUSED) &&
-               !glfwGetWindowAttrib(window_, GLFW_ICONIFIED);
-    }
+    if (param == VXGLFW_ACTIVE) return focused_ && !iconified_;
     return 0;
 }
 
 void Glfw3Platform::GetWindowSize(int* width, int* height) {
     *width = *height = 0;
-    if (window_) glfwGetFramebufferSize(window_, width, height);
+    if (!window_) return;
+    *width = framebufferSize_[0];
+    *height = framebufferSize_[1];
 }
 
 void Glfw3Platform::SetWindowPos(int x, int y) {
@@ -213,9 +222,8 @@ int Glfw3Platform::GetKey(int key) {
 }
 
 void Glfw3Platform::ToFramebuffer(double x, double y, int* fbX, int* fbY) {
-    int winW = 0, winH = 0, fbW = 0, fbH = 0;
-    glfwGetWindowSize(window_, &winW, &winH);
-    glfwGetFramebufferSize(window_, &fbW, &fbH);
+    const int winW = windowSize_[0], winH = windowSize_[1];
+    const int fbW = framebufferSize_[0], fbH = framebufferSize_[1];
     double sx = winW > 0 ? static_cast<double>(fbW) / winW : 1.0;
     double sy = winH > 0 ? static_cast<double>(fbH) / winH : 1.0;
     *fbX = static_cast<int>(std::floor(x * sx));
@@ -267,6 +275,26 @@ void Glfw3Platform::OnCursorPos3(GLFWwindow* window, double x, double y) {
 void Glfw3Platform::OnClose3(GLFWwindow* window) {
     Glfw3Platform* self = From(window);
     if (self->closeFun_ && self->closeFun_() == 0) glfwSetWindowShouldClose(window, GLFW_FALSE);
+}
+
+void Glfw3Platform::OnWindowSize3(GLFWwindow* window, int width, int height) {
+    Glfw3Platform* self = From(window);
+    self->windowSize_[0] = width;
+    self->windowSize_[1] = height;
+}
+
+void Glfw3Platform::OnFramebufferSize3(GLFWwindow* window, int width, int height) {
+    Glfw3Platform* self = From(window);
+    self->framebufferSize_[0] = width;
+    self->framebufferSize_[1] = height;
+}
+
+void Glfw3Platform::OnFocus3(GLFWwindow* window, int focused) {
+    From(window)->focused_ = focused != 0;
+}
+
+void Glfw3Platform::OnIconify3(GLFWwindow* window, int iconified) {
+    From(window)->iconified_ = iconified != 0;
 }
 
 void Glfw3Platform::OnRefresh3(GLFWwindow* window) {

@@ -4,6 +4,7 @@
 // in framebuffer pixels; the close request handed to the host's callback and then cancelled.
 #pragma once
 
+#include "host/glx_regions.h"
 #include "host/platform.h"
 
 struct GLFWwindow;
@@ -33,6 +34,10 @@ public:
     void SetWindowPos(int x, int y) override;
     void SetWindowTitle(const char* title) override;
     void SwapBuffers() override;
+    bool PresentsRegions() override { return regions_.Usable(); }
+    void PresentRegions(const std::vector<gxtkRect>& rects) override {
+        regions_.Present(rects, framebufferSize_[1]);
+    }
     void SwapInterval(int interval) override;
     void Enable(int token) override { SetToken(token, true); }
     void Disable(int token) override { SetToken(token, false); }
@@ -58,11 +63,21 @@ private:
     static void OnCursorPos3(GLFWwindow* window, double x, double y);
     static void OnClose3(GLFWwindow* window);
     static void OnRefresh3(GLFWwindow* window);
+    static void OnWindowSize3(GLFWwindow* window, int width, int height);
+    static void OnFramebufferSize3(GLFWwindow* window, int width, int height);
+    static void OnFocus3(GLFWwindow* window, int focused);
+    static void OnIconify3(GLFWwindow* window, int iconified);
     void SetToken(int token, bool on);
     void InstallRealGl();
     void ToFramebuffer(double x, double y, int* fbX, int* fbY);
 
     GLFWwindow* window_ = nullptr;
+    // The window's state as its events last reported it (asking the X server costs a round trip
+    // each time): sizes in screen coordinates and in framebuffer pixels, focus, iconified.
+    int windowSize_[2] = {0, 0};
+    int framebufferSize_[2] = {0, 0};
+    bool focused_ = false;
+    bool iconified_ = false;
     int refreshRate_ = 0;  // hints for the next window
     bool resizable_ = true;
     bool keyRepeat_ = false;
@@ -75,4 +90,5 @@ private:
     VxWindowCloseFun closeFun_ = nullptr;
     VxWindowRefreshFun refreshFun_ = nullptr;
     Glfw3JoystickSource joysticks_;
+    GlxRegionPresenter regions_;
 };

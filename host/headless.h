@@ -39,10 +39,12 @@ public:
     int swapInterval = 0;  // last interval applied
     bool cursorVisible = true;
     int windowsOpened = 0;
-    int sleeps = 0;  // Sleep calls
-    int waits = 0;   // WaitEvents calls
-    int polls = 0;   // PollEvents calls
-    int swaps = 0;   // SwapBuffers calls
+    int sleeps = 0;                        // Sleep calls
+    int waits = 0;                         // WaitEvents calls
+    int polls = 0;                         // PollEvents calls
+    int swaps = 0;                         // SwapBuffers calls
+    bool presentsRegions = false;          // what PresentsRegions answers
+    std::vector<gxtkRect> presentedRects;  // rectangles of every PresentRegions call so far
     int mouseX = 0, mouseY = 0;
     std::set<int> heldKeys;  // 2.7 key codes GetKey reports pressed
     VxVidMode desktop;       // 1920 x 1080, 8 bits per channel
@@ -69,6 +71,10 @@ public:
     void SetWindowPos(int wx, int wy) override { x = wx, y = wy; }
     void SetWindowTitle(const char* text) override { title = text; }
     void SwapBuffers() override { ++swaps; }
+    bool PresentsRegions() override { return presentsRegions; }
+    void PresentRegions(const std::vector<gxtkRect>& rects) override {
+        presentedRects.insert(presentedRects.end(), rects.begin(), rects.end());
+    }
     void SwapInterval(int interval) override { swapInterval = interval; }
     void Enable(int token) override;
     void Disable(int token) override;

@@ -82,6 +82,7 @@ public:
     virtual FILE* OpenFile(const String& path, const String& mode);
     virtual unsigned char* LoadData(const String& path, int* length);  // malloc'd, caller frees
     unsigned char* LoadImageData(const String&, int*, int*, int*) override { return nullptr; }
+    bool KeepsBackBuffer() override { return false; }
     unsigned char* LoadAudioData(const String&, int*, int*, int*, int*) override { return nullptr; }
     [[noreturn]] virtual void Die(ThrowableObject* error);
     virtual void gc_collect();
@@ -98,8 +99,9 @@ public:
     virtual void MotionEvent(int event, int data, float x, float y, float z);
     virtual void DiscardGraphics();
     // Direct questions to the delegate's render device (no game code runs, so no dispatch):
-    // whether the last RenderGame drew anything, and that the window lost its pixels.
+    // whether the last RenderGame drew anything and where, and that the window lost its pixels.
     bool FrameDrawn();
+    std::vector<gxtkRect> DrawnRects();
     void WindowDamaged();
 
 protected:
@@ -131,6 +133,7 @@ public:
     void SetMouseVisible(bool visible) override;
     int GetDeviceWidth() override;
     int GetDeviceHeight() override;
+    bool KeepsBackBuffer() override;
     void SetDeviceWindow(int width, int height, int flags) override;
     Array<VxDisplayMode*> GetDisplayModes() override;
     VxDisplayMode* GetDesktopMode() override;
@@ -177,6 +180,7 @@ protected:
 private:
     void ReleaseHeldKeys();
     void RegisterCallbacks();
+    void PresentFrame();  // the frame drawn, or the rectangles of it that changed
     void SleepUntilNextUpdate();
     void RunScheduledUpdates();
     void AssignJoysticks();

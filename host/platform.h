@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "graphics/damage.h"
 #include "host/joystick.h"
 
 // Window modes, window parameters, hints and enable tokens in the 2.7 numbering.
@@ -59,6 +60,10 @@ public:
     virtual void SetWindowPos(int x, int y) = 0;
     virtual void SetWindowTitle(const char* title) = 0;
     virtual void SwapBuffers() = 0;
+    // True when the window keeps its back buffer from frame to frame and frames are presented by
+    // PresentRegions instead of SwapBuffers.
+    virtual bool PresentsRegions() = 0;
+    virtual void PresentRegions(const std::vector<gxtkRect>& rects) = 0;
     virtual void SwapInterval(int interval) = 0;
     virtual void Enable(int token) = 0;
     virtual void Disable(int token) = 0;

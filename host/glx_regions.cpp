@@ -1,0 +1,42 @@
+// GlxRegionPresenter: finding glXCopySubBufferMESA and a software renderer, and copying
+// rectangles of the back buffer to the window.
+#include "host/glx_regions.h"
+
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#define GLFW_EXPOSE_NATIVE_GLX
+#include <GLFW/glfw3native.h>
+
+namespace {
+
+constexpr int GLX_RENDERER_ACCELERATED = 0x8186;  // GLX_MESA_query_renderer attribute
+
+using QueryRendererInteger = Bool (*)(int attribute, unsigned int* value);
+
+bool SoftwareRenderer() {
+    if (!glfwExtensionSupported("GLX_MESA_query_renderer")) return false;
+    auto query = reinterpret_cast<QueryRendererInteger>(
+        glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA"));
+    unsigned int accelerated = 1;
+    return query && query(GLX_RENDERER_ACCELERATED, &accelerated) && accelerated == 0;
+}
+
+}  // namespace
+
+void GlxRegionPresenter::Open(GLFWwindow* window) {
+    window_ = window;
+    copySubBuffer_ = nullptr;
+    if (!window || !glfwGetGLXWindow(window) || !SoftwareRenderer() ||
+        !glfwExtensionSupported("GLX_MESA_copy_sub_buffer"))
+        return;
+    copySubBuffer_ = reinterpret_cast<CopySubBuffer>(glfwGetProcAddress("glXCopySubBufferMESA"));
+}
+
+void GlxRegionPresenter::Present(const std::vector<gxtkRect>& rects, int height) {
+    if (!copySubBuffer_) return;
+    if (rects.empty()) return;
+    gxtkRect box = rects[0];
+    for (const gxtkRect& r : rects) box = gxtkBoundingBox(box, r);
+    copySubBuffer_(glfwGetX11Display(), glfwGetGLXWindow(window_), box.x, height - box.y - box.h,
+                   box.w, box.h);
+}
