@@ -1,12 +1,15 @@
 // The host's main loop on an injected clock and event pump: the fixed-rate schedule with its
 // catch-up limit, rate 0, suspension and resumption by focus, the dispatch guards, the fatal end
-// of an uncaught error, and the window-close path.
+// of an uncaught error, the window-close path, and presenting only the rectangles a frame drew
+// when the window keeps its back buffer.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "graphics/device.h"
+#include "graphics/glseam.h"
 #include "host/app.h"
 #include "host/headless.h"
 #include "host_fixture.h"
@@ -165,6 +168,60 @@ TEST_F(LoopTest, WindowCloseSendsCloseKeyDownAndUpAndKeepsTheWindow) {
     EXPECT_EQ(1, delegate->Count("key 1 432"));
     EXPECT_EQ(1, delegate->Count("key 2 432"));
     EXPECT_TRUE(platform.opened);
+}
+
+// Draws through a real render device: each frame a clear and one 10 x 10 square at (x, 40).
+class DeviceDelegate : public VxGameDelegate {
+public:
+    gxtkGraphicsHost* host = nullptr;  // set before the first pass
+    gxtkGraphics* device = nullptr;
+    float x = 40;
+
+    void RenderGame() override {
+        if (!device) gc_assign(device, new gxtkGraphics(host));
+        device->BeginRender();
+        device->Cls(0, 0, 0);
+        device->SetColor(255, 255, 255);
+        device->SetAlpha(1);
+        device->DrawRect(x, 40, 10, 10);
+        device->EndRender();
+    }
+    bool FrameDrawn() override { return device->FrameDrawn(); }
+    std::vector<gxtkRect> DrawnRects() override { return device->DrawnRects(); }
+    void mark() override {
+        Object::mark();
+        if (device) gc_mark(device);
+    }
+};
+
+class PresentTest : public HostTest<DeviceDelegate> {
+protected:
+    void SetUp() override {
+        vx_gl_set(&seam);
+        HostTest::SetUp();
+        platform.presentsRegions = true;
+        delegate->host = &host;
+    }
+    void TearDown() override { vx_gl_set(nullptr); }
+
+    NullGlSeam seam;
+};
+
+TEST_F(PresentTest, AKeptBackBufferIsPresentedWhereTheFrameDrewAndNeverSwapped) {
+    const std::vector<gxtkRect> whole = {{0, 0, 640, 480}};
+    host.RunPasses(1);
+    EXPECT_EQ(whole, platform.presentedRects) << "the first frame is drawn and presented whole";
+
+    platform.presentedRects.clear();
+    host.RunPasses(1);
+    EXPECT_TRUE(platform.presentedRects.empty()) << "the same frame again draws nothing";
+
+    delegate->x = 200;  // the square moves from tile column 1 to column 6
+    host.RunPasses(1);
+    const std::vector<gxtkRect> moved = {{32, 32, 32, 32}, {192, 32, 32, 32}};
+    EXPECT_EQ(moved, delegate->device->DrawnRects());
+    EXPECT_EQ(moved, platform.presentedRects);
+    EXPECT_EQ(0, platform.swaps);
 }
 
 TEST(HostDispatch, CallsBeforeStartAreIgnoredAndGuardsHold) {
