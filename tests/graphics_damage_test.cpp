@@ -75,8 +75,8 @@ TEST(DamageGridTest, BoxesMarkTheTilesTheyTouchClippedToTheDevice) {
 
 TEST(DamageGridTest, NaNCoordinatesNeitherCrashNorMarkOutsideTheDevice) {
     const float boxes[][4] = {
-        {NaN, 10, 20, 20}, {10, NaN, 20, 20}, {10, 10, NaN, NaN}, {NaN, NaN, NaN, NaN},
-        {NaN, -INF, INF, 5},
+        {NaN, 10, 20, 20},    {10, NaN, 20, 20},   {10, 10, NaN, NaN},
+        {NaN, NaN, NaN, NaN}, {NaN, -INF, INF, 5},
     };
     for (const auto& b : boxes) {
         for (bool segment : {false, true}) {
@@ -162,9 +162,9 @@ TEST(DamageGridTest, ManyScatteredTilesComeBackAsAtMostMaxRectsCoveringThemAll) 
 
 TEST(DamageGridTest, ThreeQuartersOfTheTilesMarkedGiveTheWholeDevice) {
     gxtkDamageGrid grid;
-    grid.Reset(100, 70);  // 12 tiles: 9 make three quarters
+    grid.Reset(100, 70);                               // 12 tiles: 9 make three quarters
     for (int i = 0; i < 5; ++i) MarkTile(grid, 0, 0);  // marking a tile again counts once
-    grid.MarkBox(0, 0, 99, 63, 0);                      // rows 0 and 1: 8 tiles
+    grid.MarkBox(0, 0, 99, 63, 0);                     // rows 0 and 1: 8 tiles
     EXPECT_EQ((RectList{{0, 0, 100, 64}}), grid.Rects());
     grid.MarkBox(1, 65, 2, 66, 0);  // the partial bottom-left tile: the ninth
     EXPECT_EQ((RectList{{0, 0, 100, 70}}), grid.Rects());
