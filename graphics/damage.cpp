@@ -99,7 +99,7 @@ void gxtkDamageGrid::MarkAll() {
 std::vector<gxtkRect> gxtkDamageGrid::Rects() const {
     std::vector<gxtkRect> rects;
     if (marked_ == 0) return rects;
-    if (marked_ * 4 >= static_cast<int>(tiles_.size()) * 3) {
+    if (MostlyMarked()) {
         rects.push_back({0, 0, width_, height_});
         return rects;
     }

@@ -36,6 +36,8 @@ public:
     void MarkSegment(float x0, float y0, float x1, float y1, float pad);
     void MarkAll();
     bool Empty() const { return marked_ == 0; }
+    // Three quarters of the tiles or more are marked: drawing the whole device is cheaper.
+    bool MostlyMarked() const { return marked_ * 4 >= static_cast<int>(tiles_.size()) * 3; }
     // The marked tiles as at most MAX_RECTS rectangles: runs of marked tiles along each row, a
     // run joined with the one just above it when both span the same columns, then the two whose
     // bounding box adds the least area joined into it while there are too many. Most of the

@@ -101,6 +101,7 @@ void gxtkGraphics::Cls(float r, float g, float b) {
     batchCount = 0;  // the pending batch is dropped, never drawn
     if (StartKeptFrame(r, g, b)) return;
     if (frameMode != FRAME_DIRECT) GoDirect();
+    shownFrame.valid = false;
     frameDrawn = true;
     const float rgb[3] = {r, g, b};
     Clear(rgb);
@@ -208,6 +209,7 @@ void gxtkGraphics::Flush() {
         KeepBatch();
     } else {
         if (frameMode == FRAME_OPEN) GoDirect();
+        shownFrame.valid = false;  // drawn over outside any kept frame
         BindAndDraw(batchSurface, batchKind, batchCount);
         frameDrawn = true;
     }

@@ -12,6 +12,9 @@ namespace {
 // whose centres lie up to a pixel from it, a triangle those whose centres lie inside it.
 constexpr float REACH = 1.5f;
 
+// Primitives looked ahead on either side for the next equal pair (see MarkChanges).
+constexpr size_t RESYNC = 8;
+
 using KeptFrame = gxtkGraphics::KeptFrame;
 using KeptBatch = gxtkGraphics::KeptBatch;
 
@@ -163,25 +166,66 @@ void gxtkGraphics::DrawKeptFrame() {
     keptFrame.valid = true;
     keptFrame.redrawSeq = gxtkRedrawSeq;
     std::swap(shownFrame, keptFrame);
+    frameMode = FRAME_DIRECT;  // the frame is over: pixels read or written now are direct
 }
 
-// Marks, in both frames, the primitives between the longest common start and the longest common
-// end of the two primitive sequences.
+// Marks the primitives of both frames that an order-preserving pairing of equal primitives
+// leaves without a partner. A pixel outside them is covered only by paired primitives, in the
+// same order in both frames, so it keeps its value. The pairing takes the common end, then walks
+// both frames pairing equal primitives; at a difference it looks up to RESYNC primitives ahead on
+// either side for the next pair (a particle that appeared or went out shifts the rest by one),
+// else both primitives are marked. Once most of the device is marked, all of it is.
 void gxtkGraphics::MarkChanges() {
     std::vector<PrimitiveRef> before, now;
     ListPrimitives(shownFrame, before);
     ListPrimitives(keptFrame, now);
-    const size_t shorter = std::min(before.size(), now.size());
-    size_t start = 0;
-    while (start < shorter && SamePrimitive(shownFrame, before[start], keptFrame, now[start]))
-        ++start;
-    size_t end = 0;
-    while (end < shorter - start && SamePrimitive(shownFrame, before[before.size() - 1 - end],
-                                                  keptFrame, now[now.size() - 1 - end]))
-        ++end;
-    for (size_t i = start; i < before.size() - end; ++i)
-        MarkPrimitive(damage, shownFrame, before[i]);
-    for (size_t i = start; i < now.size() - end; ++i) MarkPrimitive(damage, keptFrame, now[i]);
+    auto same = [&](size_t i, size_t j) {
+        return SamePrimitive(shownFrame, before[i], keptFrame, now[j]);
+    };
+    auto markBefore = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) MarkPrimitive(damage, shownFrame, before[k]);
+    };
+    auto markNow = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) MarkPrimitive(damage, keptFrame, now[k]);
+    };
+    size_t endBefore = before.size(), endNow = now.size();
+    while (endBefore > 0 && endNow > 0 && same(endBefore - 1, endNow - 1)) {
+        --endBefore;
+        --endNow;
+    }
+    size_t i = 0, j = 0;
+    while (i < endBefore && j < endNow && !damage.MostlyMarked()) {
+        if (same(i, j)) {
+            ++i;
+            ++j;
+            continue;
+        }
+        size_t skip = 1;
+        bool beforeAhead = false, nowAhead = false;
+        for (; skip <= RESYNC; ++skip) {
+            beforeAhead = i + skip < endBefore && same(i + skip, j);
+            nowAhead = j + skip < endNow && same(i, j + skip);
+            if (beforeAhead || nowAhead) break;
+        }
+        if (beforeAhead) {
+            markBefore(i, i + skip);
+            i += skip;
+        } else if (nowAhead) {
+            markNow(j, j + skip);
+            j += skip;
+        } else {
+            markBefore(i, i + 1);
+            markNow(j, j + 1);
+            ++i;
+            ++j;
+        }
+    }
+    if (damage.MostlyMarked()) {
+        damage.MarkAll();
+        return;
+    }
+    markBefore(i, endBefore);
+    markNow(j, endNow);
 }
 
 // Clears `clip` (device pixels) to the kept clear colour and draws the kept primitives that may
