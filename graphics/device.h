@@ -126,10 +126,10 @@ public:
     //
     // While the host keeps the back buffer, a frame that starts with Cls on the whole device is
     // kept as data: each batch it flushes is stored with its state instead of drawn. EndRender
-    // compares it with the frame drawn before, primitive by primitive: the primitives after the
-    // longest common start and before the longest common end mark the tiles they may touch (in
-    // both frames), and only those tiles are cleared and drawn again, scissored. A pixel outside
-    // them is covered by the same primitives in the same order as before, so it keeps its value.
+    // pairs its primitives, in order, with the equal ones of the frame drawn before; those left
+    // without a partner (in either frame) mark the tiles they may touch, and only those tiles
+    // are cleared and drawn again, scissored. A pixel outside them is covered by the same
+    // primitives in the same order as before, so it keeps its value.
     // Anything else (no Cls first, a second Cls, ReadPixels or WritePixels2 while keeping) draws
     // what was kept and goes on drawing directly; the next kept frame is then drawn whole.
     struct KeptBatch {
