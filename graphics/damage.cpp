@@ -42,6 +42,11 @@ void JoinDown(std::vector<gxtkRect>& rects, size_t most) {
 
 }  // namespace
 
+gxtkRect gxtkIntersection(const gxtkRect& p, const gxtkRect& q) {
+    const int x = std::max(p.x, q.x), y = std::max(p.y, q.y);
+    return {x, y, std::min(p.x + p.w, q.x + q.w) - x, std::min(p.y + p.h, q.y + q.h) - y};
+}
+
 gxtkRect gxtkBoundingBox(const gxtkRect& p, const gxtkRect& q) {
     const int x = std::min(p.x, q.x), y = std::min(p.y, q.y);
     return {x, y, std::max(p.x + p.w, q.x + q.w) - x, std::max(p.y + p.h, q.y + q.h) - y};

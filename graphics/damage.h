@@ -18,6 +18,8 @@ inline bool operator==(const gxtkRect& p, const gxtkRect& q) {
 
 // The smallest rectangle holding both.
 gxtkRect gxtkBoundingBox(const gxtkRect& p, const gxtkRect& q);
+// The part both cover; its width or height is 0 or less when there is none.
+gxtkRect gxtkIntersection(const gxtkRect& p, const gxtkRect& q);
 
 class gxtkDamageGrid {
 public:

@@ -83,7 +83,7 @@ void VxGlfwGame::RunPass() {
 
 void VxGlfwGame::PresentFrame() {
     if (_platform->PresentsRegions()) {
-        _platform->PresentRegions(DrawnRects());
+        if (!_platform->PresentRegions(DrawnRects())) WindowDamaged();
     } else {
         _platform->SwapBuffers();
     }

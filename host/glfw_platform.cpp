@@ -119,12 +119,9 @@ void Glfw3Platform::OpenWindow(int width, int height, int red, int green, int bl
     glfwSetCursorPosCallback(window_, OnCursorPos3);
     glfwSetWindowCloseCallback(window_, OnClose3);
     glfwSetWindowRefreshCallback(window_, OnRefresh3);
-    glfwSetWindowSizeCallback(window_, OnWindowSize3);
-    glfwSetFramebufferSizeCallback(window_, OnFramebufferSize3);
     glfwSetWindowFocusCallback(window_, OnFocus3);
     glfwSetWindowIconifyCallback(window_, OnIconify3);
-    glfwGetWindowSize(window_, &windowSize_[0], &windowSize_[1]);
-    glfwGetFramebufferSize(window_, &framebufferSize_[0], &framebufferSize_[1]);
+    sizesKnown_ = false;
     focused_ = glfwGetWindowAttrib(window_, GLFW_FOCUSED) != 0;
     iconified_ = glfwGetWindowAttrib(window_, GLFW_ICONIFIED) != 0;
     SetToken(VXGLFW_MOUSE_CURSOR, cursorVisible_);
@@ -148,6 +145,7 @@ int Glfw3Platform::GetWindowParam(int param) {
 void Glfw3Platform::GetWindowSize(int* width, int* height) {
     *width = *height = 0;
     if (!window_) return;
+    KnowSizes();
     *width = framebufferSize_[0];
     *height = framebufferSize_[1];
 }
@@ -209,10 +207,26 @@ std::vector<VxVidMode> Glfw3Platform::GetVideoModes(int maxCount) {
 
 void Glfw3Platform::PollEvents() {
     glfwPollEvents();
+    sizesKnown_ = false;
 }
 
 void Glfw3Platform::WaitEvents() {
     glfwWaitEvents();
+    sizesKnown_ = false;
+}
+
+// The X server is asked once between two event polls: the sizes hold for one pass of the loop.
+void Glfw3Platform::KnowSizes() {
+    if (sizesKnown_) return;
+    glfwGetWindowSize(window_, &windowSize_[0], &windowSize_[1]);
+    glfwGetFramebufferSize(window_, &framebufferSize_[0], &framebufferSize_[1]);
+    sizesKnown_ = true;
+}
+
+bool Glfw3Platform::PresentRegions(const std::vector<gxtkRect>& rects) {
+    if (!window_) return true;
+    KnowSizes();
+    return regions_.Present(rects, framebufferSize_[0], framebufferSize_[1]);
 }
 
 int Glfw3Platform::GetKey(int key) {
@@ -222,6 +236,7 @@ int Glfw3Platform::GetKey(int key) {
 }
 
 void Glfw3Platform::ToFramebuffer(double x, double y, int* fbX, int* fbY) {
+    KnowSizes();
     const int winW = windowSize_[0], winH = windowSize_[1];
     const int fbW = framebufferSize_[0], fbH = framebufferSize_[1];
     double sx = winW > 0 ? static_cast<double>(fbW) / winW : 1.0;
@@ -275,18 +290,6 @@ void Glfw3Platform::OnCursorPos3(GLFWwindow* window, double x, double y) {
 void Glfw3Platform::OnClose3(GLFWwindow* window) {
     Glfw3Platform* self = From(window);
     if (self->closeFun_ && self->closeFun_() == 0) glfwSetWindowShouldClose(window, GLFW_FALSE);
-}
-
-void Glfw3Platform::OnWindowSize3(GLFWwindow* window, int width, int height) {
-    Glfw3Platform* self = From(window);
-    self->windowSize_[0] = width;
-    self->windowSize_[1] = height;
-}
-
-void Glfw3Platform::OnFramebufferSize3(GLFWwindow* window, int width, int height) {
-    Glfw3Platform* self = From(window);
-    self->framebufferSize_[0] = width;
-    self->framebufferSize_[1] = height;
 }
 
 void Glfw3Platform::OnFocus3(GLFWwindow* window, int focused) {

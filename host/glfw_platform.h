@@ -35,9 +35,7 @@ public:
     void SetWindowTitle(const char* title) override;
     void SwapBuffers() override;
     bool PresentsRegions() override { return regions_.Usable(); }
-    void PresentRegions(const std::vector<gxtkRect>& rects) override {
-        regions_.Present(rects, framebufferSize_[1]);
-    }
+    bool PresentRegions(const std::vector<gxtkRect>& rects) override;
     void SwapInterval(int interval) override;
     void Enable(int token) override { SetToken(token, true); }
     void Disable(int token) override { SetToken(token, false); }
@@ -63,19 +61,20 @@ private:
     static void OnCursorPos3(GLFWwindow* window, double x, double y);
     static void OnClose3(GLFWwindow* window);
     static void OnRefresh3(GLFWwindow* window);
-    static void OnWindowSize3(GLFWwindow* window, int width, int height);
-    static void OnFramebufferSize3(GLFWwindow* window, int width, int height);
     static void OnFocus3(GLFWwindow* window, int focused);
     static void OnIconify3(GLFWwindow* window, int iconified);
     void SetToken(int token, bool on);
+    void KnowSizes();
     void InstallRealGl();
     void ToFramebuffer(double x, double y, int* fbX, int* fbY);
 
     GLFWwindow* window_ = nullptr;
-    // The window's state as its events last reported it (asking the X server costs a round trip
-    // each time): sizes in screen coordinates and in framebuffer pixels, focus, iconified.
+    // Sizes in screen coordinates and in framebuffer pixels, asked of the X server at most once
+    // between event polls (each question is a round trip to the server).
+    bool sizesKnown_ = false;
     int windowSize_[2] = {0, 0};
     int framebufferSize_[2] = {0, 0};
+    // Focus and iconified, as the window's events last reported them.
     bool focused_ = false;
     bool iconified_ = false;
     int refreshRate_ = 0;  // hints for the next window

@@ -26,17 +26,27 @@ bool SoftwareRenderer() {
 void GlxRegionPresenter::Open(GLFWwindow* window) {
     window_ = window;
     copySubBuffer_ = nullptr;
+    swappedSize_[0] = swappedSize_[1] = -1;
     if (!window || !glfwGetGLXWindow(window) || !SoftwareRenderer() ||
         !glfwExtensionSupported("GLX_MESA_copy_sub_buffer"))
         return;
     copySubBuffer_ = reinterpret_cast<CopySubBuffer>(glfwGetProcAddress("glXCopySubBufferMESA"));
 }
 
-void GlxRegionPresenter::Present(const std::vector<gxtkRect>& rects, int height) {
-    if (!copySubBuffer_) return;
-    if (rects.empty()) return;
+bool GlxRegionPresenter::Present(const std::vector<gxtkRect>& rects, int width, int height) {
+    if (!copySubBuffer_ || rects.empty()) return true;
+    if (width != swappedSize_[0] || height != swappedSize_[1]) {
+        glfwSwapBuffers(window_);
+        swappedSize_[0] = width;
+        swappedSize_[1] = height;
+        return false;
+    }
     gxtkRect box = rects[0];
     for (const gxtkRect& r : rects) box = gxtkBoundingBox(box, r);
-    copySubBuffer_(glfwGetX11Display(), glfwGetGLXWindow(window_), box.x, height - box.y - box.h,
-                   box.w, box.h);
+    box = gxtkIntersection(box, gxtkRect{0, 0, width, height});
+    if (box.w > 0 && box.h > 0) {
+        copySubBuffer_(glfwGetX11Display(), glfwGetGLXWindow(window_), box.x,
+                       height - box.y - box.h, box.w, box.h);
+    }
+    return true;
 }

@@ -15,17 +15,21 @@ class GlxRegionPresenter {
 public:
     // Looks at the window whose context is current: usable when GLX offers
     // GLX_MESA_copy_sub_buffer and GLX_MESA_query_renderer and the renderer is not accelerated.
-    void Open(GLFWwindow* window);
+    void Open(GLFWwindow* window);  // a new window: its first frame is swapped
     void Close() { copySubBuffer_ = nullptr; }
     bool Usable() const { return copySubBuffer_ != nullptr; }
-    // Copies the rectangles (device pixels, top-left origin) to the window, `height` pixels high,
-    // as one copy of their bounding box: each copy flushes the frame and asks the X server for
-    // the window's geometry, which costs more than the pixels between the rectangles.
-    void Present(const std::vector<gxtkRect>& rects, int height);
+    // Shows the rectangles (device pixels, top-left origin) of a frame drawn for a width x height
+    // window: one copy of their bounding box (each copy flushes the frame and asks the X server
+    // for the window's geometry, which costs more than the pixels between the rectangles). The
+    // renderer sizes the back buffer only after a swap, so the first frame of a window and the
+    // first after it changes size are swapped instead, and false is returned: the back buffer's
+    // pixels are then undefined.
+    bool Present(const std::vector<gxtkRect>& rects, int width, int height);
 
 private:
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w,
                                    int h);
     GLFWwindow* window_ = nullptr;
     CopySubBuffer copySubBuffer_ = nullptr;
+    int swappedSize_[2] = {-1, -1};  // window size at the last swap
 };

@@ -44,6 +44,7 @@ public:
     int polls = 0;                         // PollEvents calls
     int swaps = 0;                         // SwapBuffers calls
     bool presentsRegions = false;          // what PresentsRegions answers
+    bool keepsPresented = true;            // what PresentRegions answers: back buffer kept
     std::vector<gxtkRect> presentedRects;  // rectangles of every PresentRegions call so far
     int mouseX = 0, mouseY = 0;
     std::set<int> heldKeys;  // 2.7 key codes GetKey reports pressed
@@ -72,8 +73,9 @@ public:
     void SetWindowTitle(const char* text) override { title = text; }
     void SwapBuffers() override { ++swaps; }
     bool PresentsRegions() override { return presentsRegions; }
-    void PresentRegions(const std::vector<gxtkRect>& rects) override {
+    bool PresentRegions(const std::vector<gxtkRect>& rects) override {
         presentedRects.insert(presentedRects.end(), rects.begin(), rects.end());
+        return keepsPresented;
     }
     void SwapInterval(int interval) override { swapInterval = interval; }
     void Enable(int token) override;

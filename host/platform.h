@@ -61,9 +61,10 @@ public:
     virtual void SetWindowTitle(const char* title) = 0;
     virtual void SwapBuffers() = 0;
     // True when the window keeps its back buffer from frame to frame and frames are presented by
-    // PresentRegions instead of SwapBuffers.
+    // PresentRegions instead of SwapBuffers. PresentRegions returns false when it could not keep
+    // the back buffer this time (it swapped instead): the next frame must be drawn whole.
     virtual bool PresentsRegions() = 0;
-    virtual void PresentRegions(const std::vector<gxtkRect>& rects) = 0;
+    virtual bool PresentRegions(const std::vector<gxtkRect>& rects) = 0;
     virtual void SwapInterval(int interval) = 0;
     virtual void Enable(int token) = 0;
     virtual void Disable(int token) = 0;

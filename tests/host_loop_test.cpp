@@ -188,6 +188,7 @@ public:
     }
     bool FrameDrawn() override { return device->FrameDrawn(); }
     std::vector<gxtkRect> DrawnRects() override { return device->DrawnRects(); }
+    void WindowDamaged() override { device->Damage(); }
     void mark() override {
         Object::mark();
         if (device) gc_mark(device);
@@ -222,6 +223,18 @@ TEST_F(PresentTest, AKeptBackBufferIsPresentedWhereTheFrameDrewAndNeverSwapped) 
     EXPECT_EQ(moved, delegate->device->DrawnRects());
     EXPECT_EQ(moved, platform.presentedRects);
     EXPECT_EQ(0, platform.swaps);
+}
+
+TEST_F(PresentTest, APresentThatLostTheBackBufferMakesTheNextFrameWhole) {
+    host.RunPasses(1);
+    platform.keepsPresented = false;  // e.g. the window changed size and had to be swapped
+    delegate->x = 200;
+    host.RunPasses(1);
+    platform.keepsPresented = true;
+    platform.presentedRects.clear();
+    host.RunPasses(1);  // the same frame again
+    const std::vector<gxtkRect> whole = {{0, 0, 640, 480}};
+    EXPECT_EQ(whole, platform.presentedRects);
 }
 
 TEST(HostDispatch, CallsBeforeStartAreIgnoredAndGuardsHold) {
