@@ -215,10 +215,9 @@ void Glfw3Platform::WaitEvents() {
     sizesKnown_ = false;
 }
 
-// The X server is asked once between two event polls: the sizes hold for one pass of the loop.
+// The X server is asked once between two event polls: the size holds for one pass of the loop.
 void Glfw3Platform::KnowSizes() {
     if (sizesKnown_) return;
-    glfwGetWindowSize(window_, &windowSize_[0], &windowSize_[1]);
     glfwGetFramebufferSize(window_, &framebufferSize_[0], &framebufferSize_[1]);
     sizesKnown_ = true;
 }
@@ -236,8 +235,9 @@ int Glfw3Platform::GetKey(int key) {
 }
 
 void Glfw3Platform::ToFramebuffer(double x, double y, int* fbX, int* fbY) {
+    int winW = 0, winH = 0;
+    glfwGetWindowSize(window_, &winW, &winH);
     KnowSizes();
-    const int winW = windowSize_[0], winH = windowSize_[1];
     const int fbW = framebufferSize_[0], fbH = framebufferSize_[1];
     double sx = winW > 0 ? static_cast<double>(fbW) / winW : 1.0;
     double sy = winH > 0 ? static_cast<double>(fbH) / winH : 1.0;

@@ -69,10 +69,9 @@ private:
     void ToFramebuffer(double x, double y, int* fbX, int* fbY);
 
     GLFWwindow* window_ = nullptr;
-    // Sizes in screen coordinates and in framebuffer pixels, asked of the X server at most once
-    // between event polls (each question is a round trip to the server).
+    // The size in framebuffer pixels, asked of the X server at most once between event polls
+    // (each question is a round trip to the server).
     bool sizesKnown_ = false;
-    int windowSize_[2] = {0, 0};
     int framebufferSize_[2] = {0, 0};
     // Focus and iconified, as the window's events last reported them.
     bool focused_ = false;
