@@ -35,10 +35,12 @@ void GlxRegionPresenter::Open(GLFWwindow* window) {
 
 bool GlxRegionPresenter::Present(const std::vector<gxtkRect>& rects, int width, int height) {
     if (!copySubBuffer_ || rects.empty()) return true;
-    if (width != swappedSize_[0] || height != swappedSize_[1]) {
+    int nowW = 0, nowH = 0;
+    glfwGetFramebufferSize(window_, &nowW, &nowH);
+    if (nowW != width || nowH != height || width != swappedSize_[0] || height != swappedSize_[1]) {
         glfwSwapBuffers(window_);
-        swappedSize_[0] = width;
-        swappedSize_[1] = height;
+        swappedSize_[0] = nowW;
+        swappedSize_[1] = nowH;
         return false;
     }
     gxtkRect box = rects[0];

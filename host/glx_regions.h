@@ -21,9 +21,10 @@ public:
     // Shows the rectangles (device pixels, top-left origin) of a frame drawn for a width x height
     // window: one copy of their bounding box (each copy flushes the frame and asks the X server
     // for the window's geometry, which costs more than the pixels between the rectangles). The
-    // renderer sizes the back buffer only after a swap, so the first frame of a window and the
-    // first after it changes size are swapped instead, and false is returned: the back buffer's
-    // pixels are then undefined.
+    // renderer sizes the back buffer only after a swap, so the first frame of a window, and any
+    // frame around which its size changed (the size is asked again here: it may have changed
+    // while the frame was drawn), are swapped instead, and false is returned: the back buffer's
+    // pixels are then undefined. A copy past the back buffer would be a fatal X error.
     bool Present(const std::vector<gxtkRect>& rects, int width, int height);
 
 private:
