@@ -100,8 +100,7 @@ void gxtkGraphics::EndRender() {
 void gxtkGraphics::Cls(float r, float g, float b) {
     batchCount = 0;  // the pending batch is dropped, never drawn
     if (StartKeptFrame(r, g, b)) return;
-    if (frameMode != FRAME_DIRECT) GoDirect();
-    shownFrame.valid = false;
+    DrawingDirectly();
     frameDrawn = true;
     const float rgb[3] = {r, g, b};
     Clear(rgb);
@@ -208,8 +207,7 @@ void gxtkGraphics::Flush() {
     if (frameMode == FRAME_KEPT) {
         KeepBatch();
     } else {
-        if (frameMode == FRAME_OPEN) GoDirect();
-        shownFrame.valid = false;  // drawn over outside any kept frame
+        DrawingDirectly();
         BindAndDraw(batchSurface, batchKind, batchCount);
         frameDrawn = true;
     }

@@ -224,5 +224,6 @@ private:
     void DrawKept(const gxtkRect& clip, bool clipped);
     void RestoreDrawState();
     void GoDirect();
+    void DrawingDirectly();
     int OvalVertexCount(float rx, float ry) const;
 };

@@ -256,6 +256,13 @@ void gxtkGraphics::RestoreDrawState() {
     ApplyScissor(scissorOn, scissorBox);
 }
 
+// Called before anything is drawn straight into the back buffer, which then no longer shows the
+// last kept frame.
+void gxtkGraphics::DrawingDirectly() {
+    if (frameMode != FRAME_DIRECT) GoDirect();
+    shownFrame.valid = false;
+}
+
 // Draws what the frame kept so far, whole, and draws directly from here on; the back buffer will
 // not show a kept frame, so the next one is drawn whole.
 void gxtkGraphics::GoDirect() {
