@@ -81,15 +81,20 @@ press_until() {
 
 # [SECTION] Window and screenshots
 
+# Window $1's map state, size and area of the screen: "IsViewable 640x480 640x480+320+120".
+window_info() {
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/{x=$4}
+        /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} /Map State:/{m=$3}
+        END{if (m) print m, w "x" h, w "x" h "+" x "+" y}'
+}
+
 # The game's viewable window of the given size ($1 x $2) that has the focus, into $wid, and its
 # area of the screen into $geometry; with $3, only once the window is back at that area (openbox
 # animates a window it restores).
 focused_window_is() {
     local w info
     for w in $(xdotool search --pid "$game" 2>/dev/null); do
-        info=$(xwininfo -id "$w" 2>/dev/null | awk '/Absolute upper-left X:/{x=$4}
-            /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} /Map State:/{m=$3}
-            END{print m, w "x" h, w "x" h "+" x "+" y}')
+        info=$(window_info "$w")
         if [ "${info% *}" = "IsViewable $1x$2" ] && [ "${info##* }" = "${3:-${info##* }}" ] &&
             [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; then
             wid=$w
@@ -102,11 +107,10 @@ focused_window_is() {
 
 # A viewable window of the game of size $1 x $2 exists: into $shown_wid.
 window_shown() {
-    local w
+    local w info
     for w in $(xdotool search --pid "$game" 2>/dev/null); do
-        xwininfo -id "$w" 2>/dev/null | grep -q "Width: $1\$" || continue
-        xwininfo -id "$w" 2>/dev/null | grep -q "Height: $2\$" || continue
-        xwininfo -id "$w" 2>/dev/null | grep -q "Map State: IsViewable" || continue
+        info=$(window_info "$w")
+        [ "${info% *}" = "IsViewable $1x$2" ] || continue
         shown_wid=$w
         return 0
     done
@@ -125,8 +129,15 @@ switched_to() {
     fi
 }
 
-# The window's area of the screen, into $1.
-grab() { import -window root -crop "$geometry" +repage "$1" 2>/dev/null; }
+# The window's area of the screen, into $1. The area is asked again each time: a new window
+# can show, with the focus, where the window manager placed it and only then move to where the
+# game centres it (8 pixels up with openbox's frame), and an old area would shift every picture.
+grab() {
+    local info
+    info=$(window_info "$wid")
+    [ -n "$info" ] && geometry=${info##* }
+    import -window root -crop "$geometry" +repage "$1" 2>/dev/null
+}
 
 # Pixels of exactly colour $2 in image $1.
 colour_count() {
