@@ -168,14 +168,14 @@ int VxGlfwGame::GetDeviceWidth() {
     return width;
 }
 
-bool VxGlfwGame::KeepsBackBuffer() {
-    return _platform->PresentsRegions();
-}
-
 int VxGlfwGame::GetDeviceHeight() {
     int width = 0, height = 0;
     _platform->GetWindowSize(&width, &height);
     return height;
+}
+
+bool VxGlfwGame::KeepsBackBuffer() {
+    return _platform->PresentsRegions();
 }
 
 void VxGlfwGame::SetSwapInterval(int interval) {
