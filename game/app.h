@@ -152,9 +152,11 @@ public:
     float bgAlpha = 0;       // below 1 leaves fading trails
     float screenScaleX = 0;  // device pixels per virtual unit
     float screenScaleY = 0;
+    float screenOriginX = 0;  // device pixel of virtual (0, 0), written by every fit
+    float screenOriginY = 0;
     int landscape = 0;
-    // Layout size (virtual units) the level in play has been played on so far: set when the
-    // level starts, grown by every play update. The fit never shows less of it.
+    // Layout size (virtual units) of the level in play, fixed when the level starts: through any
+    // window change the level is shown on it whole, centred.
     float levelLayoutW = 0;
     float levelLayoutH = 0;
     int lastDevWidth = 0;  // device size seen by the previous replay
@@ -191,8 +193,7 @@ public:
     int p_Oval(float cx, float cy, float rx, float ry);
     int p_Line(float x1, float y1, float x2, float y2);
     int p_Tri(float x1, float y1, float x2, float y2, float x3, float y3);
-    void p_FitNewLevel();      // a level starts: the screen's own fit applies and is held from here
-    void p_HoldLevelLayout();  // play runs on the current layout: the level keeps at least it
+    void p_FitNewLevel();  // a level starts: the covering fit's layout is the level's from here
 
     // [SECTION] Bitmap text
     static constexpr Char TEXT_ESCAPE = 0xAC;  // "¬" followed by a letter draws a prompt glyph

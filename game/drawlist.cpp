@@ -24,33 +24,57 @@ constexpr float INK_PALETTE[INK_COLOURS][3] = {
 };
 
 constexpr float PORTRAIT_STRETCH = 1.5f;  // portrait screens lay out 1.5 times the design size
+constexpr float BAR_SHADE = 0.6f;         // bars beside a held level: its background, darkened
+constexpr float MIN_BAR = 0.01f;          // device pixels; thinner bars are not drawn
 
 float InkChannel(float multiplier, float brightness) {
     return std::clamp(multiplier * brightness * 255.0f, 0.0f, 255.0f);
 }
 
-// A fit of fitW x fitH virtual units to a width x height device with a margin: the scale in
-// device pixels per unit and the layout size. `cover` lets the larger of the two scales win, so
-// the layout fills the device and shrinks on one side; otherwise the smaller wins, so all of
-// fitW x fitH shows and the layout grows on one side. The side whose scale won keeps its size.
+// How the virtual screen lies on the device: device pixels per unit, the device pixel of virtual
+// (0, 0) and the layout size in units. A virtual point (x, y) maps to origin + (x, y) * scale.
 struct ScreenFit {
     float scale = 0;
-    float k = 0;  // device pixels per layout unit on the side that fixed the fit
+    float originX = 0;
+    float originY = 0;
     float layoutW = 0;
     float layoutH = 0;
 };
 
-ScreenFit FitOnDevice(float width, float height, float margin, float fitW, float fitH, bool cover) {
-    const float sx = (width - 2 * margin) / fitW;
-    const float sy = (height - 2 * margin) / fitH;
-    const bool byHeight = cover ? sy > sx : sy < sx;
+// The covering fit: the design size (times 1.5 in portrait) covers the device with no bars; the
+// larger of the two scales wins, the side that fixed the fit keeps the design size and the other
+// shrinks. The margin (overscan) is O on the left and O * height / width at the top.
+ScreenFit CoveringFit(float width, float height, float margin) {
+    const float stretch = (height > width) ? PORTRAIT_STRETCH : 1.0f;
+    const float designW = vx_Game_rawscrw * stretch;
+    const float designH = vx_Game_rawscrh * stretch;
+    const float sx = (width - 2 * margin) / designW;
+    const float sy = (height - 2 * margin) / designH;
+    const bool byHeight = sy > sx;
+    const float k = byHeight ? height / designH : width / designW;  // pixels per layout unit
     ScreenFit fit;
     fit.scale = byHeight ? sy : sx;
-    fit.k = byHeight ? height / fitH : width / fitW;
-    if (fit.k > 0) {
-        fit.layoutW = width / fit.k;
-        fit.layoutH = height / fit.k;
-    }
+    fit.originX = margin;
+    fit.originY = width > 0 ? margin * height / width : 0;
+    fit.layoutW = k > 0 ? width / k : vx_Game_jscrw;
+    fit.layoutH = k > 0 ? height / k : vx_Game_jscrh;
+    return fit;
+}
+
+// A layout of layoutW x layoutH units shown whole, as large as the device (less its margins)
+// allows, centred. Depends only on the device and the layout, so repeated window changes never
+// move it.
+ScreenFit WholeFit(float width, float height, float margin, float layoutW, float layoutH) {
+    ScreenFit fit;
+    fit.layoutW = layoutW;
+    fit.layoutH = layoutH;
+    if (width <= 0 || height <= 0) return fit;
+    const float marginY = margin * height / width;
+    const float roomW = width - 2 * margin;
+    const float roomH = height - 2 * marginY;
+    fit.scale = std::min(roomW / layoutW, roomH / layoutH);
+    fit.originX = margin + (roomW - fit.scale * layoutW) / 2;
+    fit.originY = marginY + (roomH - fit.scale * layoutH) / 2;
     return fit;
 }
 }  // namespace
@@ -217,39 +241,58 @@ void ClearFrame(const c_MyApp& app) {
     vx_graphics_SetAlpha(1);
 }
 
-// The design size covers the device with no bars: the side that fixed the fit keeps the
-// design size (times 1.5 in portrait), the other shrinks. While a level is in play the layout
-// never shrinks below the one the level has been played on (its board, player and objects lie
-// in it): if the window changes shape so that the covering layout would cut the board off, the
-// level's layout is fitted whole instead, and the device's extra room extends the layout beyond
-// the board on one side. Positions still map as overscan + x * scale, so the pointer mapping
-// (shell) stays the exact inverse.
+// A level in play is laid out on the layout it started with (levelLayoutW x levelLayoutH), and
+// shown whole and centred however the window changes until the next level starts; everything
+// else uses the covering fit. The pointer mapping (shell) inverts the same scale and origin.
+bool LevelLayoutHeld(const c_MyApp& app) {
+    return app.m_Mode == MODE_PLAY && app.levelLayoutW > 0 && app.levelLayoutH > 0;
+}
+
 void FitScreen(c_MyApp& app) {
     const float width = static_cast<float>(vx_app__devWidth);
     const float height = static_cast<float>(vx_app__devHeight);
-    const float margin = vx_Game_overscan;
-    const float stretch = (height > width) ? PORTRAIT_STRETCH : 1.0f;
-    ScreenFit fit = FitOnDevice(width, height, margin, vx_Game_rawscrw * stretch,
-                                vx_Game_rawscrh * stretch, true);
-    const bool levelInPlay = app.m_Mode == MODE_PLAY;
-    if (levelInPlay && (fit.layoutW < app.levelLayoutW || fit.layoutH < app.levelLayoutH))
-        fit = FitOnDevice(width, height, margin, app.levelLayoutW, app.levelLayoutH, false);
-    if (fit.k > 0) {
-        vx_Game_jscrw = fit.layoutW;
-        vx_Game_jscrh = fit.layoutH;
-    }
+    const ScreenFit fit = LevelLayoutHeld(app) ? WholeFit(width, height, vx_Game_overscan,
+                                                          app.levelLayoutW, app.levelLayoutH)
+                                               : CoveringFit(width, height, vx_Game_overscan);
+    vx_Game_jscrw = fit.layoutW;
+    vx_Game_jscrh = fit.layoutH;
     app.screenScaleX = fit.scale;
     app.screenScaleY = fit.scale;
+    app.screenOriginX = fit.originX;
+    app.screenOriginY = fit.originY;
     app.landscape = (vx_Game_jscrh <= vx_Game_jscrw) ? 1 : 0;
+}
+
+// Fills the device around a held level's board with its background, darkened, over anything
+// drawn past the board's edges: the board reads as the whole level, framed.
+void DrawBars(const c_MyApp& app) {
+    const float left = app.screenOriginX;
+    const float top = app.screenOriginY;
+    const float right = left + vx_Game_jscrw * app.screenScaleX;
+    const float bottom = top + vx_Game_jscrh * app.screenScaleY;
+    const float width = static_cast<float>(vx_app__devWidth);
+    const float height = static_cast<float>(vx_app__devHeight);
+    const float bars[4][4] = {
+        {0, 0, left, height},                           // left
+        {right, 0, width - right, height},              // right
+        {left, 0, right - left, top},                   // top
+        {left, bottom, right - left, height - bottom},  // bottom
+    };
+    vx_graphics_SetColor(app.bgRed * BAR_SHADE, app.bgGreen * BAR_SHADE, app.bgBlue * BAR_SHADE);
+    vx_graphics_SetAlpha(1);
+    vx_graphics_SetBlend(GRAPHICS_BLEND_ALPHA);
+    for (const auto& bar : bars) {
+        if (bar[2] >= MIN_BAR && bar[3] >= MIN_BAR)
+            vx_graphics_DrawRect(bar[0], bar[1], bar[2], bar[3]);
+    }
 }
 
 void ReplayRecord(const c_MyApp& app, const float* rec) {
     using A = c_MyApp;
     float sx = app.screenScaleX;
     float sy = app.screenScaleY;
-    float originX = vx_Game_overscan;
-    float originY =
-        vx_app__devWidth > 0 ? vx_Game_overscan * vx_app__devHeight / vx_app__devWidth : 0;
+    float originX = app.screenOriginX;
+    float originY = app.screenOriginY;
     vx_graphics_SetAlpha(rec[A::DR_ALPHA]);
     vx_graphics_SetColor(rec[A::DR_RED], rec[A::DR_GREEN], rec[A::DR_BLUE]);
     vx_graphics_SetBlend(rec[A::DR_BLEND] == A::BLEND_ADDITIVE ? GRAPHICS_BLEND_ADDITIVE
@@ -295,6 +338,7 @@ int c_MyApp::p_OnRender() {
     if (FrameShown(*this)) return 0;
     ClearFrame(*this);
     for (int at = 0; at < drawCount; at += DR_SIZE) ReplayRecord(*this, drawList.Data() + at);
+    if (LevelLayoutHeld(*this)) DrawBars(*this);
     if (bgAlpha == 1) {
         KeepShownFrame(*this);
     } else {
@@ -307,12 +351,6 @@ void c_MyApp::p_FitNewLevel() {
     levelLayoutW = 0;
     levelLayoutH = 0;
     FitScreen(*this);
-    p_HoldLevelLayout();
-}
-
-// Only layouts that play runs on count: a size the window passes through while it switches
-// restarts the loader (p_OnRender), so play never sees it.
-void c_MyApp::p_HoldLevelLayout() {
-    levelLayoutW = std::max(levelLayoutW, vx_Game_jscrw);
-    levelLayoutH = std::max(levelLayoutH, vx_Game_jscrh);
+    levelLayoutW = vx_Game_jscrw;
+    levelLayoutH = vx_Game_jscrh;
 }

@@ -140,16 +140,15 @@ void HotKeys(c_MyApp& app) {
     if (vx_input_KeyHit(KEY_F4) || vx_input_KeyHit(VX_KEY_CLOSE)) vx_app_EndApp();
 }
 
-// Maps the mouse into virtual units, then clears the pointer press and latch: screens that run
-// later in the update always see both at 0. Before the first replay has measured the screen
-// (scale 0) the position is left as it was.
+// Maps the mouse into virtual units by the inverse of the replay's mapping, then clears the
+// pointer press and latch: screens that run later in the update always see both at 0. Before
+// the first replay has measured the screen (scale 0) the position is left as it was.
 void PointerStep(c_MyApp& app) {
-    int devWidth = vx_app_DeviceWidth();
-    if (app.screenScaleX > 0 && app.screenScaleY > 0 && devWidth > 0) {
-        float marginY = vx_Game_overscan * vx_app_DeviceHeight() / devWidth;
+    if (app.screenScaleX > 0 && app.screenScaleY > 0) {
         app.m_PointerX =
-            static_cast<int>((vx_input_MouseX() - vx_Game_overscan) / app.screenScaleX);
-        app.m_PointerY = static_cast<int>((vx_input_MouseY() - marginY) / app.screenScaleY);
+            static_cast<int>((vx_input_MouseX() - app.screenOriginX) / app.screenScaleX);
+        app.m_PointerY =
+            static_cast<int>((vx_input_MouseY() - app.screenOriginY) / app.screenScaleY);
     }
     app.m_PointerDown = 0;
     app.m_PointerLatch = 0;
@@ -182,7 +181,6 @@ void ModeStep(c_MyApp& app) {
             break;
         case MODE_PLAY:
             if (!app.m_Paused) {
-                app.p_HoldLevelLayout();
                 if (app.m_Vars[pv::BUILDING] == 1.0f) app.p_Lev_Mirrors();
                 if (app.m_Vars[pv::BUILDING] == 0.0f) app.p_Game();
             }

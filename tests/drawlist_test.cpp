@@ -154,11 +154,9 @@ TEST_F(DrawListTest, ScreenFitCoversTheDeviceWithNoBars) {
     }
 }
 
-// A level in play keeps its board on screen when the window changes shape: started in the
-// 640 x 480 window it is laid out on 640 x 480, and on a 1920 x 1080 screen the covering fit
-// (640 x 360) would cut off its bottom quarter. The fit then shows the level's 640 x 480 whole
-// at scale 2.25, the spare width extending the layout to 853.3 x 480; the pointer still maps
-// back exactly. The next level, and the menu, use the covering fit again.
+// A level in play keeps the layout it started with through any window change: it is shown
+// whole, as large as the window allows and centred, and the pointer maps back exactly. The next
+// level, and the menu, use the covering fit again.
 class LevelFitTest : public DrawListTest {
 protected:
     void StartLevel() {
@@ -177,74 +175,90 @@ protected:
         host.Step();
         host.Render();
     }
-    // Device pixel of a virtual point under the current fit (overscan 0).
-    float MapX(float x) { return x * app->screenScaleX; }
-    float MapY(float y) { return y * app->screenScaleY; }
-    bool OnDevice(float x, float y) {
-        return MapX(x) >= 0 && MapX(x) < vx_app__devWidth && MapY(y) >= 0 &&
-               MapY(y) < vx_app__devHeight;
+    // Device pixel of a virtual point under the current fit.
+    float MapX(float x) { return app->screenOriginX + x * app->screenScaleX; }
+    float MapY(float y) { return app->screenOriginY + y * app->screenScaleY; }
+    void ExpectFit(float scale, float originX, float originY, float layoutW, float layoutH) {
+        EXPECT_NEAR(scale, app->screenScaleX, 1e-4);
+        EXPECT_EQ(app->screenScaleX, app->screenScaleY);
+        EXPECT_NEAR(originX, app->screenOriginX, 1e-3);
+        EXPECT_NEAR(originY, app->screenOriginY, 1e-3);
+        EXPECT_NEAR(layoutW, vx_Game_jscrw, 1e-3);
+        EXPECT_NEAR(layoutH, vx_Game_jscrh, 1e-3);
     }
 };
 
-TEST_F(LevelFitTest, LevelInPlayStaysWholeOnAWiderScreen) {
+TEST_F(LevelFitTest, LevelInPlayIsShownWholeAndCentredInAnyWindow) {
     StartLevel();
+    struct Case {
+        int width, height;
+        float scale, originX, originY;
+    };
+    const Case cases[] = {
+        {1280, 720, 1.5f, 160, 0},    // wider: bars left and right
+        {1920, 1080, 2.25f, 240, 0},  // the same shape, larger
+        {480, 640, 0.75f, 0, 140},    // portrait: bars above and below
+        {640, 480, 1, 0, 0},          // back to the window it started in
+        {0, 0, 0, 0, 0},              // minimised: nothing to fit, the layout stays
+    };
     float* v = app->m_Vars.Data();
     v[pv::PLAYER_Y] = 470;  // walked down to the bottom edge of the 480-high board
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        host.SetDeviceSize(c.width, c.height);
+        host.Render();
+        ExpectFit(c.scale, c.originX, c.originY, 640, 480);
+        if (c.width == 0) continue;
+        host.MouseMove(MapX(v[pv::PLAYER_X]), MapY(v[pv::PLAYER_Y]));
+        host.Step();
+        EXPECT_EQ(static_cast<int>(v[pv::PLAYER_X]), app->m_PointerX);
+        EXPECT_EQ(static_cast<int>(v[pv::PLAYER_Y]), app->m_PointerY);
+    }
+
     host.SetDeviceSize(1920, 1080);
     host.Render();
-    EXPECT_FLOAT_EQ(2.25f, app->screenScaleX);
-    EXPECT_FLOAT_EQ(2.25f, app->screenScaleY);
-    EXPECT_NEAR(1920 / 2.25f, vx_Game_jscrw, 1e-3);
-    EXPECT_FLOAT_EQ(480, vx_Game_jscrh);
-    EXPECT_TRUE(OnDevice(v[pv::PLAYER_X], v[pv::PLAYER_Y]))
-        << "player at " << MapX(v[pv::PLAYER_X]) << "," << MapY(v[pv::PLAYER_Y]);
-    for (int k = 1; k <= v[pv::MIRROR_COUNT]; ++k) {
-        const float* m = app->p_MirrorRec(k);
-        EXPECT_TRUE(OnDevice(m[rec::X], m[rec::Y])) << "mirror " << k;
-    }
-    for (int i = 0; i <= obj::LAST_RECORD; ++i) {
-        const float* o = app->p_ObjRec(i);
-        if (o[obj::KIND] != obj::KIND_TARGET) continue;
-        EXPECT_TRUE(OnDevice(o[obj::X], o[obj::Y])) << "target " << i;
-    }
-
-    host.MouseMove(MapX(v[pv::PLAYER_X]), MapY(v[pv::PLAYER_Y]));
-    host.Step();
-    EXPECT_EQ(static_cast<int>(v[pv::PLAYER_X]), app->m_PointerX);
-    EXPECT_EQ(static_cast<int>(v[pv::PLAYER_Y]), app->m_PointerY);
-
     app->p_Lev_Start();  // the next level is laid out on the screen as it is now
-    EXPECT_FLOAT_EQ(640, vx_Game_jscrw);
-    EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
+    for (int i = 0; i < 1000 && v[pv::BUILDING] == 1; ++i) host.Step();
     host.Render();
-    EXPECT_FLOAT_EQ(3, app->screenScaleX);
-    EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
-}
-
-// The layout a level keeps is the largest it has been played on: a level begun fullscreen
-// (640 x 360) and then played in the 640 x 480 window, where the player may walk lower, keeps
-// 480 when it goes fullscreen again. A size the window only passed through while switching
-// (the loader ran, play did not) is not kept. Leaving play lets the covering fit apply.
-TEST_F(LevelFitTest, LevelKeepsTheLargestLayoutItWasPlayedOn) {
-    host.SetDeviceSize(1920, 1080);
-    StartLevel();
-    host.Render();
-    EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
+    ExpectFit(3, 0, 0, 640, 360);
     ResizeAndPlay(640, 480);
-    EXPECT_FLOAT_EQ(480, vx_Game_jscrh);
-    EXPECT_FLOAT_EQ(1, app->screenScaleX);
-    host.SetDeviceSize(1280, 697);  // passed through: rendered, never played on
-    host.Render();
-    EXPECT_NEAR(1280 / (697 / 480.0f), vx_Game_jscrw, 1e-2);
-    ResizeAndPlay(1920, 1080);
-    EXPECT_FLOAT_EQ(480, vx_Game_jscrh);
-    EXPECT_NEAR(1920 / 2.25f, vx_Game_jscrw, 1e-3);
-    EXPECT_FLOAT_EQ(2.25f, app->screenScaleX);
-
+    ExpectFit(1, 0, 60, 640, 360);
     app->m_Mode = MODE_MENU;
     host.Render();
-    EXPECT_FLOAT_EQ(360, vx_Game_jscrh);
-    EXPECT_FLOAT_EQ(3, app->screenScaleX);
+    ExpectFit(1, 0, 0, 640, 480);
+}
+
+// Three fullscreen round trips by F11 in the middle of a level: the level, its layout and the
+// player's place on it stay; the caption that has gone stays gone, so the clock is never
+// refilled and the level tune never cued again; back in the window the board lies where it was.
+TEST_F(LevelFitTest, FullscreenRoundTripsKeepTheLevelItsLayoutAndItsClock) {
+    StartLevel();
+    float* v = app->m_Vars.Data();
+    for (int i = 0; i < 400 && v[pv::TUNE_CUE] != 0; ++i) host.Step();
+    ASSERT_EQ(0, v[pv::TUNE_CUE]) << "the level caption never went";
+    const float level = v[pv::LEVEL];
+    const float player[2] = {v[pv::PLAYER_X], v[pv::PLAYER_Y]};
+    const float timeLeft = v[pv::TIME_LEFT];
+    for (int trip = 0; trip < 3; ++trip) {
+        SCOPED_TRACE(testing::Message() << "round trip " << trip + 1);
+        for (bool fullscreen : {true, false}) {
+            host.KeyHit(KEY_F11);
+            host.Step();
+            LoadAll();
+            host.Step(10);
+            host.Render();
+            if (fullscreen) {
+                ExpectFit(2.25f, 240, 0, 640, 480);  // the 1920 x 1080 desktop
+            } else {
+                ExpectFit(1, 0, 0, 640, 480);
+            }
+            EXPECT_EQ(0, v[pv::TUNE_CUE]);
+        }
+    }
+    EXPECT_EQ(level, v[pv::LEVEL]);
+    EXPECT_EQ(player[0], v[pv::PLAYER_X]);
+    EXPECT_EQ(player[1], v[pv::PLAYER_Y]);
+    EXPECT_LT(v[pv::TIME_LEFT], timeLeft);
 }
 
 TEST_F(DrawListTest, SizeChangeRestartsTheLoader) {
@@ -312,6 +326,39 @@ TEST_F(ReplayTest, OverscanMapsIntoTheMargin) {
     EXPECT_NEAR(15, box[1], 1e-3);
     EXPECT_NEAR(20 + 64 * scale, box[2], 1e-3);
     EXPECT_NEAR(15 + 32 * scale, box[3], 1e-3);
+}
+
+// A held level's board is centred on a wider screen; the bars beside it are filled with its
+// background, darkened, over whatever was drawn past the board's edges.
+TEST_F(ReplayTest, BarsBesideAHeldLevelCoverWhatSpillsPastTheBoard) {
+    app->m_Mode = MODE_PLAY;
+    app->levelLayoutW = 640;
+    app->levelLayoutH = 480;
+    host.SetDeviceSize(1280, 720);
+    app->p_CLS2D(100, 50, 20, 1);
+    app->p_Rect(-50, 0, 740, 480);  // reaches 50 units past both side edges
+    host.Render();
+    std::vector<NullVertex> quads;
+    for (const NullDraw& draw : seam_.Draws())
+        if (draw.indexed) quads.insert(quads.end(), draw.vertices.begin(), draw.vertices.end());
+    ASSERT_EQ(12u, quads.size()) << "the rectangle, then the left and right bars";
+    const float expected[2][4] = {{0, 0, 160, 720}, {1120, 0, 1280, 720}};
+    for (int bar = 0; bar < 2; ++bar) {
+        SCOPED_TRACE(bar == 0 ? "left bar" : "right bar");
+        float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (int k = 0; k < 4; ++k) {
+            const NullVertex& corner = quads[4 * (bar + 1) + k];
+            box[0] = std::min(box[0], corner.x);
+            box[1] = std::min(box[1], corner.y);
+            box[2] = std::max(box[2], corner.x);
+            box[3] = std::max(box[3], corner.y);
+            EXPECT_EQ(60, corner.rgba[0]);
+            EXPECT_EQ(30, corner.rgba[1]);
+            EXPECT_EQ(12, corner.rgba[2]);
+            EXPECT_EQ(255, corner.rgba[3]);
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(expected[bar][i], box[i], 1e-3);
+    }
 }
 
 TEST_F(ReplayTest, TranslucentClearCoversOnePixelBeyondEveryEdge) {
