@@ -9,7 +9,11 @@
 # CPU comes from /proc/<pid>/stat (utime + stime of every thread, Mesa's llvmpipe workers
 # included), peak RSS from VmHWM in /proc/<pid>/status.
 #
-#   bench/process_figures.sh <build-dir>      (takes about 90 s; starts its own Xvfb)
+# Play is also measured fullscreen (F11 in play) beside the bare window opened fullscreen; the
+# screen is LUMA_XVFB_SCREEN (scripts/with-xvfb.sh; 1280x720x24 by default), so
+# LUMA_XVFB_SCREEN=1920x1080x24 gives the figures at 1920 x 1080.
+#
+#   bench/process_figures.sh <build-dir>      (takes about 2 minutes; starts its own Xvfb)
 set -u
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -89,7 +93,7 @@ key() {
 launch() {
     local start
     start=$(now)
-    ALSOFT_DRIVERS=null "$1" >"$work/out.txt" 2>&1 &
+    ALSOFT_DRIVERS=null "$@" >"$work/out.txt" 2>&1 &
     GAME_PID=$!
     stop_at_exit "$GAME_PID"
     WID=""
@@ -145,6 +149,10 @@ sleep 1
 BARE_CPU=$(cpu_share)
 BARE_RSS=$(peak_rss_mb)
 stop
+launch "$work/bare_window" --fullscreen
+sleep 1
+BARE_FULL_CPU=$(cpu_share)
+stop
 
 # [SECTION] The game: window and menu
 
@@ -162,7 +170,12 @@ key space  # the wheel has focus: starts a Normal game
 wait_menu 10 not || fail "the game did not start"
 PLAY_CPU=$(cpu_share)
 
+key F11  # fullscreen in the middle of the level; the image bank reloads for the new size
+sleep 3
+PLAY_FULL_CPU=$(cpu_share)
+
 rm -f "$work/.vantorstate"
+SCREEN=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
 ROOT=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 xdotool windowfocus --sync "$ROOT"
 for _ in $(seq 50); do [ -s "$work/.vantorstate" ] && break; sleep 0.1; done
@@ -183,11 +196,15 @@ report "CPU in the title menu" "$MENU_CPU" % 5 "<= 5 %"
 report "CPU in play" "$PLAY_CPU" % "" ""
 report "  play / bare window (both CPU)" "$(awk -v p="$PLAY_CPU" -v b="$BARE_CPU" \
     'BEGIN { printf "%.2f", (b > 0) ? p / b : 0 }')" x 2 "<= 2"
+report "CPU in play, fullscreen $SCREEN" "$PLAY_FULL_CPU" % "" ""
+report "  fullscreen play / bare window" "$(awk -v p="$PLAY_FULL_CPU" -v b="$BARE_FULL_CPU" \
+    'BEGIN { printf "%.2f", (b > 0) ? p / b : 0 }')" x "" ""
 report "CPU while suspended" "$SUSPENDED_CPU" % 0.5 "~0 (<= 0.5 %)"
 report "peak RSS (VmHWM)" "$PEAK_RSS" MB 100 "<= 100 MB"
 echo "Reference: a bare GLFW window (bench/bare_window.cpp) under the same load"
 report "launch to visible window (median)" "$BARE_WINDOW_AT" s "" ""
 report "  CPU used by then" "$BARE_WINDOW_CPU" s "" ""
 report "CPU, clear and swap at 60 Hz" "$BARE_CPU" % "" ""
+report "  the same, fullscreen $SCREEN" "$BARE_FULL_CPU" % "" ""
 report "peak RSS (VmHWM)" "$BARE_RSS" MB "" ""
 exit 0
