@@ -13,8 +13,10 @@ struct GLFWwindow;
 
 class GlxRegionPresenter {
 public:
-    // Looks at the window whose context is current: usable when GLX offers
-    // GLX_MESA_copy_sub_buffer and GLX_MESA_query_renderer and the renderer is not accelerated.
+    // Looks at the window whose context is current: usable when GLFW is built for X11 (its
+    // native GLX getters are looked up at run time, so a GLFW built for Wayland only is fine and
+    // leaves this unusable), GLX offers GLX_MESA_copy_sub_buffer and GLX_MESA_query_renderer and
+    // the renderer is not accelerated.
     void Open(GLFWwindow* window);  // a new window: its first frame is swapped
     void Close() { copySubBuffer_ = nullptr; }
     bool Usable() const { return copySubBuffer_ != nullptr; }
@@ -31,6 +33,8 @@ private:
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w,
                                    int h);
     GLFWwindow* window_ = nullptr;
+    void* display_ = nullptr;     // the X11 Display* of GLFW's connection
+    unsigned long drawable_ = 0;  // the window's GLXWindow
     CopySubBuffer copySubBuffer_ = nullptr;
     int swappedSize_[2] = {-1, -1};  // window size at the last swap
 };

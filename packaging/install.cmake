@@ -104,4 +104,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LUMA_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps finds every dependency but one: GLFW may come from either of Debian's builds,
+# libglfw3 (X11) or libglfw3-wayland (the same library built for Wayland, which conflicts with
+# it), as the game looks GLFW's X11 functions up at run time. Its line of shlibs.local (library,
+# soname version, dependency) overrides what libglfw3's symbols file would write.
+set(CPACK_LUMA_SHLIBS_LOCAL "libglfw 3 libglfw3 (>= 3.3) | libglfw3-wayland (>= 3.3)")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/shlibs_local.cmake)
 include(CPack)

@@ -14,6 +14,8 @@ test_packages=(
   xvfb xauth xdotool imagemagick x11-utils openbox wmctrl
   clang libclang-rt-14-dev
   dpkg-dev lintian appstream desktop-file-utils groff-base man-db
+  # what Debian's libglfw3-wayland loads (tests/e2e/glfw_wayland.sh unpacks it, never installs)
+  libegl1 libgl1 libwayland-client0 libwayland-cursor0 libwayland-egl1 libxkbcommon0
 )
 case "${1:-all}" in
   game) packages=("${game_packages[@]}") ;;

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The Debian package, built from the build directory by `cpack -G DEB` and checked the way
 # Debian checks packages: its control fields (section games, version and dependencies found by
-# dpkg-shlibdeps), its layout (the game in /usr/lib/games/lumaphase beside a data symlink to
-# /usr/share/games/lumaphase, the launcher in /usr/games, desktop entry, icons, metadata, gzipped
-# manual page, copyright and changelog), lintian with no errors, desktop-file-validate,
-# appstreamcli validate --no-net and a manual page that renders without warnings. Then the
-# package is extracted into a scratch root (never installed) and its launcher started with HOME
-# and XDG_DATA_HOME in a scratch folder: the window is titled "Lumaphase", a focus loss saves the
-# state into $XDG_DATA_HOME/lumaphase, and F4 ends the game with status 0. $1 is the build
-# directory; the Xvfb wrapper provides DISPLAY.
+# dpkg-shlibdeps, GLFW from libglfw3 or libglfw3-wayland), its layout (the game in
+# /usr/lib/games/lumaphase beside a data symlink to /usr/share/games/lumaphase, the launcher in
+# /usr/games, desktop entry, icons, metadata, gzipped manual page, copyright and changelog),
+# lintian with no errors, desktop-file-validate, appstreamcli validate --no-net and a manual page
+# that renders without warnings. Then the package is extracted into a scratch root (never
+# installed) and its launcher started with HOME and XDG_DATA_HOME in a scratch folder: the window
+# is titled "Lumaphase", a focus loss saves the state into $XDG_DATA_HOME/lumaphase, and F4 ends
+# the game with status 0. $1 is the build directory; the Xvfb wrapper provides DISPLAY.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/../../scripts/lib/game_work.sh"
@@ -32,6 +32,9 @@ depends=$(field Depends)
 for lib in libc6 libglfw3 libopenal1 libvorbisfile3; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+glfw_alternatives="libglfw3 (>= 3.3) | libglfw3-wayland (>= 3.3)"
+[ "$(tr ',' '\n' <<<"$depends" | grep libglfw | sed 's/^ //')" = "$glfw_alternatives" ] ||
+    fail "Depends does not accept either GLFW build ($glfw_alternatives): $depends"
 
 # 2. The layout, extracted into a scratch root.
 root=$work/root
