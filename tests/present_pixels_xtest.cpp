@@ -35,7 +35,8 @@ constexpr int START_PASSES = 900;         // at most 15 s to load, start a game 
 constexpr int PLAY_PASSES = 150;          // two and a half seconds of play after each event
 constexpr int WALK_PASSES = 20;           // the player walks this long, then turns round
 constexpr int SETTLE_PASSES = 6;          // for the X server to act on a request to it
-constexpr uint32_t PROBE_RGB = 0xFF00FF;  // a colour no frame of the game draws
+constexpr uint32_t PROBE_RGB = 0xFF00FF;  // colours no frame of the game draws
+constexpr uint32_t MIRROR_RGB = 0x00FFFF;
 constexpr uint32_t COVER_RGB = 0x00FF00;  // the window laid over the game's
 
 // [SECTION] X errors
@@ -68,14 +69,37 @@ std::string RequestName(Display* display, int major) {
     return name;
 }
 
+// Mesa's software renderer puts the back buffer's pixels in the window with one of these
+// requests: PutImage (core) or ShmPutImage (MIT-SHM).
+constexpr int X_PUT_IMAGE = 72;
+constexpr int SHM_PUT_IMAGE = 3;
+
+bool PutsImage(Display* display, const XErrorSeen& e) {
+    return e.request == X_PUT_IMAGE ||
+           (RequestName(display, e.request) == "MIT-SHM" && e.minor == SHM_PUT_IMAGE);
+}
+
+// Each kind of error once, with its count, and what a BadValue on a put of pixels means.
 std::string DescribeXErrors(Display* display) {
     std::ostringstream out;
-    for (const XErrorSeen& e : xErrors) {
+    bool putPastImage = false;
+    for (size_t i = 0; i < xErrors.size();) {
+        const XErrorSeen& e = xErrors[i];
+        size_t same = i;
+        while (same < xErrors.size() && xErrors[same].code == e.code &&
+               xErrors[same].request == e.request && xErrors[same].minor == e.minor)
+            ++same;
         char text[128] = "";
         XGetErrorText(display, e.code, text, sizeof(text));
-        out << "\n  X error " << text << " on " << RequestName(display, e.request) << " minor "
-            << e.minor;
+        out << "\n  " << same - i << " x " << text << " on " << RequestName(display, e.request)
+            << " minor " << e.minor << (PutsImage(display, e) ? " (a put of pixels)" : "");
+        putPastImage = putPastImage || (e.code == BadValue && PutsImage(display, e));
+        i = same;
     }
+    if (putPastImage)
+        out << "\n  a copy of the back buffer to the window reached past the back buffer: it "
+               "keeps its old size until a swap, so the first frame after a size change must be "
+               "swapped, not copied";
     return out.str();
 }
 
@@ -334,8 +358,8 @@ protected:
             ADD_FAILURE() << when << ": the window's pixels differ from the frame drawn whole: "
                           << Describe(shown) << Diagnose(window, whole, shown);
         }
-        EXPECT_TRUE(xErrors.empty()) << when << ": X errors while presenting (a copy past the "
-                                     << "back buffer?):" << DescribeXErrors(XDisplay());
+        EXPECT_TRUE(xErrors.empty())
+            << when << ": X errors while presenting:" << DescribeXErrors(XDisplay());
         xErrors.clear();
         game->WindowDamaged();  // the window is behind the back buffer now: present it whole
         Event("the check " + when);
@@ -370,7 +394,7 @@ protected:
             out << "\n  the window's rows there hold the frame's rows " << shift
                 << " rows away: the copy went to a back buffer of another height (after a size "
                    "change the first frame must be swapped, not copied)";
-        out << "\n  " << ProbeCopy();
+        out << "\n  " << ProbeCopy().text;
         return out.str();
     }
 
@@ -398,37 +422,44 @@ protected:
         return compared > box.h / 2;
     }
 
-    // Draws a rectangle of a colour no frame uses into the back buffer, presents only it, and
-    // tells where it landed in the window. Leaves the next frame to be drawn whole.
-    std::string ProbeCopy() {
+    // Where a copied rectangle lands: the back buffer gets a rectangle of PROBE_RGB and, at its
+    // vertical mirror, one of MIRROR_RGB (colours no frame draws); only the first is presented.
+    // A copy reads and writes the same rectangle, so a copy with its y origin flipped shows the
+    // mirror's colour at the mirror instead. Leaves the next frame to be drawn whole.
+    struct Probe {
+        bool lands;        // the presented rectangle shows, and nothing else changed
+        std::string text;  // what was seen
+    };
+    Probe ProbeCopy() {
         int width = 0, height = 0;
         Size(&width, &height);
         const gxtkRect probe{width / 8, height / 8, width / 4, height / 4};
         const gxtkRect mirror{probe.x, height - probe.y - probe.h, probe.w, probe.h};
-        FillBackBuffer(probe, height);
+        FillBackBuffer(probe, height, PROBE_RGB);
+        FillBackBuffer(mirror, height, MIRROR_RGB);
         platform.PresentRegions({probe});
         XSync(XDisplay(), False);
         const Image window = ReadWindow(XDisplay(), XWindow(), width, height);
         game->WindowDamaged();
         const double atProbe = ShareOf(window, probe, PROBE_RGB);
-        const double atMirror = ShareOf(window, mirror, PROBE_RGB);
+        const double atMirror = ShareOf(window, mirror, MIRROR_RGB);
         std::ostringstream out;
         out << "a rectangle " << Describe(probe) << " presented alone ";
-        if (atProbe > 0.99) {
+        if (atMirror > 0.99) {
+            out << "was copied to its vertical mirror " << Describe(mirror)
+                << " instead: the copy's y origin is flipped (the copy counts rows from the "
+                   "bottom: height - y - h)";
+        } else if (atProbe > 0.99) {
             out << "lands where it was drawn";
-        } else if (atMirror > 0.99) {
-            out << "appears at its vertical mirror " << Describe(mirror)
-                << ": the copy's y origin is flipped (the copy counts rows from the bottom: "
-                   "height - y - h)";
         } else {
-            out << "does not show there (" << atProbe * 100 << "% of it) nor at its mirror ("
-                << atMirror * 100 << "%)";
+            out << "covers " << atProbe * 100 << "% of its place, " << atMirror * 100
+                << "% of its mirror's";
         }
-        return out.str();
+        return {atProbe > 0.99 && atMirror == 0, out.str()};
     }
 
-    // Fills `area` (top-left origin) of the back buffer with PROBE_RGB, leaving GL as it was.
-    static void FillBackBuffer(const gxtkRect& area, int height) {
+    // Fills `area` (top-left origin) of the back buffer with `rgb`, leaving GL as it was.
+    static void FillBackBuffer(const gxtkRect& area, int height, uint32_t rgb) {
         GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
         GLint box[4];
         GLfloat clear[4];
@@ -436,7 +467,7 @@ protected:
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
         glEnable(GL_SCISSOR_TEST);
         glScissor(area.x, height - area.y - area.h, area.w, area.h);
-        glClearColor(1, 0, 1, 1);
+        glClearColor((rgb >> 16) / 255.0f, (rgb >> 8 & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(clear[0], clear[1], clear[2], clear[3]);
         glScissor(box[0], box[1], box[2], box[3]);
@@ -460,8 +491,8 @@ bool PresentPixelsTest::regions = false;
 
 TEST_F(PresentPixelsTest, APresentedRectangleLandsWhereItWasDrawn) {
     Play(WALK_PASSES);
-    const std::string probe = ProbeCopy();
-    EXPECT_NE(std::string::npos, probe.find("lands where it was drawn")) << probe;
+    const Probe probe = ProbeCopy();
+    EXPECT_TRUE(probe.lands) << probe.text;
     Passes(SETTLE_PASSES);
 }
 
@@ -557,6 +588,31 @@ TEST_F(PresentPixelsTest, PauseScreenAndBackShowTheFrame) {
     PassUntil([&] { return app->m_Paused == 0; }, "play to go on");
     Play();
     ExpectWindowShowsTheFrame("after the pause screen was left");
+}
+
+// The beam's nine lines moved a quarter pixel per frame across tile edges, down the screen and
+// across it: every line lies on a tile edge at some frame, where the pixels it covers may fall in
+// the tile beside the one its position names. The board is set by hand: the source moved, no
+// mirrors, the player out of the way.
+TEST_F(PresentPixelsTest, BeamSweptAcrossTileEdgesShowsTheFrame) {
+    StartNormalGame();
+    Play();
+    constexpr float DOWN = 0, RIGHT = 90, SWEEP_FROM = 300, SWEEP_TO = 350, STEP = 0.25f;
+    constexpr float OFF_SCREEN = -64;
+    float* source = app->p_MirrorRec(0);
+    app->m_Vars[pv::MIRROR_COUNT] = 0;
+    app->m_Vars[pv::PLAYER_X] = app->m_Vars[pv::PLAYER_Y] = 100;
+    for (float dir : {DOWN, RIGHT}) {
+        source[rec::EXIT_DIR] = source[rec::FACING] = dir;
+        Event(dir == DOWN ? "the beam was swept across" : "the beam was swept down");
+        for (float at = SWEEP_FROM; at < SWEEP_TO; at += STEP) {
+            source[rec::X] = dir == DOWN ? at : OFF_SCREEN;
+            source[rec::Y] = dir == DOWN ? OFF_SCREEN : at - SWEEP_FROM / 2;
+            Pass();
+        }
+        ExpectWindowShowsTheFrame(dir == DOWN ? "after the beam was swept across"
+                                              : "after the beam was swept down");
+    }
 }
 
 }  // namespace
