@@ -2,8 +2,11 @@
 // on the real desktop host (VxGlfwGame over Glfw3Platform, the real clock, the loop's own passes)
 // so every frame goes through the host's present and the GLX copy of the changed part of the back
 // buffer. After each scenario (the window covered and uncovered, unmapped and mapped again,
-// resized, switched to fullscreen and back with F11, the pause screen shown and left) the
-// window's pixels, read from the X server, must be those of the same frame drawn whole.
+// resized, switched to fullscreen and back with F11, the pause screen shown and left, the beam
+// swept across tile edges) the window's pixels, read from the X server, must be those of the same
+// frame drawn whole. A failure says what the evidence points at: the back buffer itself wrong, X
+// errors from the copy, pixels never presented since the event, rows of another height, or a
+// probe rectangle copied to its vertical mirror.
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -262,7 +265,7 @@ protected:
         ASSERT_TRUE(done()) << "waited " << START_PASSES << " passes for " << what;
     }
 
-    // Presses a key for as long as `held` takes (at least one update), then releases it.
+    // Holds a key down until `done` holds (at least one update sees it), then releases it.
     template <class Done>
     void HoldUntil(int key, Done done, const char* what) {
         game->KeyEvent(c_VxGameEvent::KeyDown, key);
