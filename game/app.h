@@ -4,9 +4,6 @@
 // and methods to its own section only.
 #pragma once
 
-#include <array>
-#include <vector>
-
 #include "game/play_vars.h"
 #include "host/app.h"
 #include "runtime/runtime.h"
@@ -164,22 +161,6 @@ public:
     int renderLastMs = 0;
     int renderFps = 0;
     int renderFpsAverage = 0;
-    // Everything the last frame drawn depended on, when that frame was opaque; an opaque frame
-    // whose inputs all match it is not drawn again (the window still shows it).
-    struct FrameSettings {
-        std::array<float, 7> view;  // clear colour (3), fit scale (2), overscan, image scale
-        std::array<int, 3> device;  // device width and height, the render device's redraw count
-        bool operator==(const FrameSettings& o) const {
-            return view == o.view && device == o.device;
-        }
-    };
-    struct ShownFrame {
-        bool valid = false;
-        FrameSettings settings{};
-        std::vector<float> records;
-        std::vector<c_Image*> images;  // compared by address only, never followed
-    };
-    ShownFrame shownFrame;
 
     int p_ResetDraw();
     int p_SetSize(float sx, float sy = OPT_ARG);

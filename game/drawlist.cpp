@@ -197,33 +197,6 @@ int c_MyApp::p_Tri(float x1, float y1, float x2, float y2, float x3, float y3) {
 // [SECTION] Replay
 namespace {
 
-c_MyApp::FrameSettings CurrentFrameSettings(const c_MyApp& app) {
-    return {{app.bgRed, app.bgGreen, app.bgBlue, app.screenScaleX, app.screenScaleY,
-             vx_Game_overscan, app.imageScale},
-            {vx_app__devWidth, vx_app__devHeight, gxtkRedrawSeq}};
-}
-
-// True when the window already shows exactly this frame: it is opaque (a clear alpha below 1
-// blends with what is on screen, so each replay changes the picture) and the records, the clear
-// colour, the fit, the image bank and the render device's redraw count all match the last frame
-// drawn, which was opaque too.
-bool FrameShown(const c_MyApp& app) {
-    const c_MyApp::ShownFrame& shown = app.shownFrame;
-    return shown.valid && app.bgAlpha == 1 && shown.settings == CurrentFrameSettings(app) &&
-           std::equal(shown.records.begin(), shown.records.end(), app.drawList.Data(),
-                      app.drawList.Data() + app.drawCount) &&
-           std::equal(shown.images.begin(), shown.images.end(), app.images.Data(),
-                      app.images.Data() + app.images.Length());
-}
-
-void KeepShownFrame(c_MyApp& app) {
-    c_MyApp::ShownFrame& shown = app.shownFrame;
-    shown.valid = true;
-    shown.settings = CurrentFrameSettings(app);
-    shown.records.assign(app.drawList.Data(), app.drawList.Data() + app.drawCount);
-    shown.images.assign(app.images.Data(), app.images.Data() + app.images.Length());
-}
-
 // Fills the whole device, one pixel beyond every edge, with the background colour. The fill
 // always alpha-blends, whatever blend the previous frame's last record left behind. An opaque
 // fill is a plain clear of the same colour (channels truncated, as the fill's vertex colour
@@ -335,15 +308,9 @@ int c_MyApp::p_OnRender() {
         lastDevHeight = vx_app__devHeight;
     }
     FitScreen(*this);
-    if (FrameShown(*this)) return 0;
     ClearFrame(*this);
     for (int at = 0; at < drawCount; at += DR_SIZE) ReplayRecord(*this, drawList.Data() + at);
     if (LevelLayoutHeld(*this)) DrawBars(*this);
-    if (bgAlpha == 1) {
-        KeepShownFrame(*this);
-    } else {
-        shownFrame.valid = false;  // blended over the frame before: not a frame to match
-    }
     return 0;
 }
 

@@ -10,7 +10,6 @@
 #include "graphics/glseam.h"
 
 int glfwGraphicsSeq = 0;
-int gxtkRedrawSeq = 0;
 
 gxtkGraphics::gxtkGraphics(gxtkGraphicsHost* deviceHost) : host(deviceHost) {
     ReadWindowSize();
@@ -29,11 +28,7 @@ gxtkGraphics::gxtkGraphics(gxtkGraphicsHost* deviceHost) : host(deviceHost) {
 void gxtkGraphics::mark() {
     Object::mark();
     if (batchSurface) gc_mark(batchSurface);
-    for (const KeptFrame* frame : {&keptFrame, &shownFrame}) {
-        for (const KeptBatch& batch : frame->batches) {
-            if (batch.surface) gc_mark(batch.surface);
-        }
-    }
+    keeper.Mark();
 }
 
 void gxtkGraphics::ReadWindowSize() {
@@ -76,13 +71,9 @@ int gxtkGraphics::BeginRender() {
     ApplyBlend(false);
     vx_gl()->Disable(GL_TEXTURE_2D);
     batchCount = 0;
-    frameDrawn = false;
+    drewDirectly = false;
     frameMode = FRAME_OPEN;
     drawnRects.clear();
-    if (frameContextSeq != glfwGraphicsSeq) {
-        frameContextSeq = glfwGraphicsSeq;
-        Damage();
-    }
     return 1;
 }
 
@@ -90,18 +81,17 @@ void gxtkGraphics::EndRender() {
     Flush();
     if (frameMode == FRAME_KEPT) {
         DrawKeptFrame();
-    } else if (frameDrawn) {
+    } else if (drewDirectly) {
         drawnRects.assign(1, gxtkRect{0, 0, width, height});
     }
 }
 
-// A clear of the whole device first thing in a frame starts a kept frame when the host keeps
-// the back buffer.
+// A clear of the whole device first thing in a frame starts a kept frame.
 void gxtkGraphics::Cls(float r, float g, float b) {
     batchCount = 0;  // the pending batch is dropped, never drawn
     if (StartKeptFrame(r, g, b)) return;
     DrawingDirectly();
-    frameDrawn = true;
+    drewDirectly = true;
     const float rgb[3] = {r, g, b};
     Clear(rgb);
 }
@@ -209,7 +199,7 @@ void gxtkGraphics::Flush() {
     } else {
         DrawingDirectly();
         BindAndDraw(batchSurface, batchKind, batchCount);
-        frameDrawn = true;
+        drewDirectly = true;
     }
     batchCount = 0;
 }

@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "graphics/damage.h"
+#include "graphics/frame_keeper.h"
 #include "runtime/object.h"
 
 // Counts OpenGL contexts: the host adds 1 each time it opens a window; 0 = no context yet.
-// A surface's texture is valid only while its textureSeq equals this value.
+// A surface's texture is valid only while its textureSeq equals this value, and a kept frame
+// drawn in another context is drawn whole (gxtkFrameSetup::context).
 extern int glfwGraphicsSeq;
-
-// Counts events after which the window may no longer show the last frame drawn: a new context,
-// damage reported by the host (gxtkGraphics::Damage), a texture made or written. A frame is
-// drawn again only when its content or this count has changed since it was last drawn.
-extern int gxtkRedrawSeq;
 
 // [SECTION] What the device asks of its host
 
@@ -35,7 +32,7 @@ public:
                                          int* depth) = 0;
     // True when the window's back buffer keeps its pixels from one frame to the next and the
     // host presents only the rectangles the device drew (gxtkGraphics::DrawnRects). The device
-    // then draws a frame only where it differs from the one before.
+    // then draws a changed frame only where it differs from the one before; otherwise whole.
     virtual bool KeepsBackBuffer() = 0;
 
 protected:
@@ -55,6 +52,9 @@ public:
     int textureSeq = -1;              // glfwGraphicsSeq when the texture was made; -1 none
     unsigned int texture = 0;         // GL texture name
     float uScale = 0, vScale = 0;     // 1 / allocated texture width and height
+    // Moves whenever the texture's pixels may change (made, written): a kept primitive of this
+    // surface pairs only with one of the same version.
+    int textureVersion = 0;
 
     ~gxtkSurface() override;
 
@@ -72,6 +72,7 @@ public:
     void Bind();
 
 private:
+    bool TextureInContext() const;  // made for the current context
     void DeleteTexture();
     void MakeTexture();
     void UploadRect(int x, int y, int w, int h);
@@ -82,14 +83,6 @@ private:
 // Blend modes of SetBlend: premultiplied alpha (any mode but additive), or additive.
 constexpr int GRAPHICS_BLEND_ALPHA = 0;
 constexpr int GRAPHICS_BLEND_ADDITIVE = 1;
-
-// One interleaved vertex as OpenGL reads it (stride 20 bytes).
-struct gxtkVertex {
-    float x, y;      // device pixels
-    float u, v;      // texture coordinates; left unwritten for untextured primitives
-    uint32_t color;  // premultiplied red, green, blue, alpha bytes in memory order
-};
-static_assert(sizeof(gxtkVertex) == 20, "vertex layout must be 20 bytes");
 
 class gxtkGraphics : public Object {
 public:
@@ -116,49 +109,9 @@ public:
     int batchCount = 0;                   // vertices pending
     gxtkSurface* batchSurface = nullptr;  // texture of the pending batch, null when untextured
     bool additiveBlend = false;           // blend mode set by the last BeginRender or SetBlend
-    bool frameDrawn = false;              // this frame has cleared or drawn something
-    int frameContextSeq = 0;              // glfwGraphicsSeq at the previous BeginRender
     bool scissorOn = false;               // scissor state set by the last SetScissor
     int scissorBox[4] = {0, 0, 0, 0};     // its GL box: x, y from the bottom, width, height
     gxtkGraphicsHost* host;               // window size and image decoder; may be null
-
-    // [SECTION] Kept frames (kept_frame.cpp)
-    //
-    // While the host keeps the back buffer, a frame that starts with Cls on the whole device is
-    // kept as data: each batch it flushes is stored with its state instead of drawn. EndRender
-    // pairs its primitives, in order, with the equal ones of the frame drawn before; those left
-    // without a partner (in either frame) mark the tiles they may touch, and only those tiles
-    // are cleared and drawn again, scissored. A pixel outside them is covered by the same
-    // primitives in the same order as before, so it keeps its value.
-    // Anything else (no Cls first, a second Cls, ReadPixels or WritePixels2 while keeping) draws
-    // what was kept and goes on drawing directly; the next kept frame is then drawn whole.
-    struct KeptBatch {
-        int kind = BATCH_NONE;
-        gxtkSurface* surface = nullptr;
-        bool additive = false;
-        bool scissored = false;
-        int scissor[4] = {0, 0, 0, 0};  // GL box, as scissorBox
-        int first = 0, count = 0;       // its vertices in KeptFrame::vertices
-        float box[4] = {0, 0, 0, 0};    // left, top, right, bottom device pixels it may touch
-    };
-    struct KeptFrame {
-        bool valid = false;  // the back buffer shows this frame
-        int width = 0, height = 0;
-        int redrawSeq = 0;           // gxtkRedrawSeq when it was drawn
-        float clear[3] = {0, 0, 0};  // Cls colour
-        std::vector<gxtkVertex> vertices;
-        std::vector<KeptBatch> batches;
-    };
-    enum FrameMode {
-        FRAME_OPEN,    // nothing cleared or drawn since BeginRender
-        FRAME_DIRECT,  // drawing as each batch is flushed
-        FRAME_KEPT,    // keeping batches until EndRender
-    };
-    FrameMode frameMode = FRAME_OPEN;
-    KeptFrame keptFrame;   // the frame being kept
-    KeptFrame shownFrame;  // the last kept frame drawn
-    gxtkDamageGrid damage;
-    std::vector<gxtkRect> drawnRects;  // where the last frame drew: what the host presents
 
     explicit gxtkGraphics(gxtkGraphicsHost* host);
     void mark() override;
@@ -168,14 +121,13 @@ public:
     virtual int BeginRender();
     virtual void EndRender();
     virtual void DiscardGraphics() {}
-    // True when the frame since BeginRender cleared or drew anything. A frame that did neither
-    // leaves the window showing the previous one, so the host does not present it.
-    bool FrameDrawn() const { return frameDrawn; }
-    // The rectangles the last frame drew (the whole device for a frame drawn directly): what a
-    // host that keeps the back buffer copies to the window.
+    // The rectangles the last frame drew (the whole device for a frame drawn directly, none for
+    // a frame the window already showed): what the host presents.
     const std::vector<gxtkRect>& DrawnRects() const { return drawnRects; }
-    // The window's pixels were lost (uncovered, restored): the next frame must be drawn whole.
-    void Damage() { ++gxtkRedrawSeq; }
+    bool FrameDrawn() const { return !drawnRects.empty(); }
+    // The window's pixels were lost (uncovered, restored, presented by a swap that left the back
+    // buffer undefined): the next frame must be drawn whole.
+    void Damage() { keeper.Invalidate(); }
     virtual gxtkSurface* LoadSurface(const String& path);
     virtual gxtkSurface* CreateSurface(int width, int height);
     virtual bool LoadSurface__UNSAFE__(gxtkSurface* surface, const String& path);
@@ -202,6 +154,24 @@ public:
     void Flush();
 
 private:
+    // [SECTION] Kept frames (kept_frame.cpp)
+    //
+    // A frame that starts with Cls on the whole device (no scissor) is kept as data: each batch
+    // it flushes goes to the frame keeper instead of GL. At EndRender the keeper decides what to
+    // draw (nothing, the whole device, or the changed tiles when the host keeps the back buffer)
+    // and the device clears and draws the kept batches there, scissored. Anything else (no Cls
+    // first, a second Cls, ReadPixels or WritePixels2 while keeping) draws what was kept whole
+    // and goes on drawing directly; the next kept frame is then drawn whole.
+    enum FrameMode {
+        FRAME_OPEN,    // nothing cleared or drawn since BeginRender
+        FRAME_DIRECT,  // drawing as each batch is flushed
+        FRAME_KEPT,    // keeping batches until EndRender
+    };
+    FrameMode frameMode = FRAME_OPEN;
+    bool drewDirectly = false;  // this frame cleared or drew straight into the back buffer
+    gxtkFrameKeeper keeper;
+    std::vector<gxtkRect> drawnRects;  // where the last frame drew: what the host presents
+
     void ReadWindowSize();
     void SetPixelProjection();
     void PointClientArrays();
@@ -220,7 +190,6 @@ private:
     bool StartKeptFrame(float r, float g, float b);
     void KeepBatch();
     void DrawKeptFrame();
-    void MarkChanges();
     void DrawKept(const gxtkRect& clip, bool clipped);
     void RestoreDrawState();
     void GoDirect();

@@ -42,9 +42,13 @@ gxtkSurface::~gxtkSurface() {
     gxtkSurface::Discard();
 }
 
+bool gxtkSurface::TextureInContext() const {
+    return textureSeq == glfwGraphicsSeq;
+}
+
 // A texture of an earlier context died with that context and is not deleted.
 void gxtkSurface::DeleteTexture() {
-    if (textureSeq == glfwGraphicsSeq) vx_gl()->DeleteTexture(texture);
+    if (TextureInContext()) vx_gl()->DeleteTexture(texture);
     textureSeq = -1;
     texture = 0;
 }
@@ -66,8 +70,8 @@ void gxtkSurface::SetData(unsigned char* data, int w, int h, int bytesPerPixel) 
 }
 
 void gxtkSurface::Bind() {
-    if (glfwGraphicsSeq == 0) return;
-    if (textureSeq == glfwGraphicsSeq) {
+    if (glfwGraphicsSeq == 0) return;  // no context yet
+    if (TextureInContext()) {
         vx_gl()->BindTexture(GL_TEXTURE_2D, texture);
         return;
     }
@@ -76,7 +80,7 @@ void gxtkSurface::Bind() {
 
 void gxtkSurface::MakeTexture() {
     GlSeam* gl = vx_gl();
-    ++gxtkRedrawSeq;
+    ++textureVersion;
     textureSeq = glfwGraphicsSeq;
     texture = gl->GenTexture();
     gl->BindTexture(GL_TEXTURE_2D, texture);
@@ -119,8 +123,8 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pit
             p[3] = alpha;
         }
     }
-    if (textureSeq != glfwGraphicsSeq) return;  // the next Bind() uploads everything
-    ++gxtkRedrawSeq;
+    ++textureVersion;
+    if (!TextureInContext()) return;  // the next Bind() uploads everything
     vx_gl()->BindTexture(GL_TEXTURE_2D, texture);
     vx_gl()->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     UploadRect(x, y, w, h);

@@ -58,8 +58,10 @@ public:
     virtual void TouchEvent(int, int, float, float) {}
     virtual void MotionEvent(int, int, float, float, float) {}
     virtual void DiscardGraphics() {}
-    virtual bool FrameDrawn() { return true; }
+    // Where the last RenderGame drew (device pixels): what the host presents. None: the window
+    // already shows the frame, so nothing is presented.
     virtual std::vector<gxtkRect> DrawnRects() { return {}; }
+    // The window lost its pixels: the next frame must be drawn whole.
     virtual void WindowDamaged() {}
 };
 
@@ -81,7 +83,6 @@ public:
     void TouchEvent(int event, int data, float x, float y) override;
     void MotionEvent(int event, int data, float x, float y, float z) override;
     void DiscardGraphics() override;
-    bool FrameDrawn() override;
     std::vector<gxtkRect> DrawnRects() override;
     void WindowDamaged() override;
     void mark() override;

@@ -77,10 +77,6 @@ void c_GameDelegate::MotionEvent(int event, int data, float x, float y, float z)
     m__input->p_MotionEvent(event, data, x, y, z);
 }
 
-bool c_GameDelegate::FrameDrawn() {
-    return m__graphics->FrameDrawn();
-}
-
 std::vector<gxtkRect> c_GameDelegate::DrawnRects() {
     return m__graphics->DrawnRects();
 }

@@ -152,10 +152,13 @@ String vx_host_ExecutableDirectory() {
     return String::FromFileName(DirectoryOf(std::string(buffer, static_cast<size_t>(n))));
 }
 
+// The data folder's prefix is the one vx_data_FixDataPath puts before a bare asset name.
 String VxGlfwGame::PathToFilePath(const String& path) {
     if (_appDirectory.IsEmpty()) _appDirectory = vx_host_ExecutableDirectory();
     if (!path.StartsWith("vantor:")) return path;
-    if (path.StartsWith("vantor://data/")) return _appDirectory + "/data/" + path.Slice(14);
+    const String dataPrefix = vx_data_FixDataPath(String());
+    if (path.StartsWith(dataPrefix))
+        return _appDirectory + "/data/" + path.Slice(dataPrefix.Length());
     if (path.StartsWith("vantor://internal/")) {
         if (_internalDirectory.IsEmpty()) _internalDirectory = _appDirectory + "/internal";
         return _internalDirectory + "/" + path.Slice(18);
@@ -219,7 +222,7 @@ int VxGame::SaveState(const String& state) {
 }
 
 void VxGlfwGame::ReportMissingDataFolder() {
-    std::string folder = PathToFilePath("vantor://data/").ToFileName();
+    std::string folder = PathToFilePath(vx_data_FixDataPath(String())).ToFileName();
     folder.pop_back();  // the trailing '/'
     struct stat info;
     int error = 0;

@@ -84,10 +84,6 @@ void VxGame::RenderGame() {
     Dispatch([this] { _delegate->RenderGame(); });
 }
 
-bool VxGame::FrameDrawn() {
-    return _started && _delegate->FrameDrawn();
-}
-
 std::vector<gxtkRect> VxGame::DrawnRects() {
     if (!_started) return {};
     return _delegate->DrawnRects();

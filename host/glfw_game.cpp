@@ -62,10 +62,9 @@ void VxGlfwGame::Run() {
     while (_platform->GetWindowParam(VXGLFW_OPENED)) RunPass();
 }
 
-// A frame that drew nothing is not presented: the window keeps showing the previous one.
 void VxGlfwGame::RunPass() {
     RenderGame();
-    if (FrameDrawn()) PresentFrame();
+    PresentFrame();
     SleepUntilNextUpdate();
     if (_suspended) {
         _platform->WaitEvents();
@@ -81,11 +80,16 @@ void VxGlfwGame::RunPass() {
     RunScheduledUpdates();
 }
 
+// A frame that drew nothing is not presented: the window keeps showing the previous one. A
+// present that swapped instead of copying leaves the back buffer undefined, so the next frame
+// must be drawn whole.
 void VxGlfwGame::PresentFrame() {
-    if (_platform->PresentsRegions()) {
-        if (!_platform->PresentRegions(DrawnRects())) WindowDamaged();
-    } else {
+    const std::vector<gxtkRect> rects = DrawnRects();
+    if (rects.empty()) return;
+    if (!_platform->PresentsRegions()) {
         _platform->SwapBuffers();
+    } else if (!_platform->PresentRegions(rects)) {
+        WindowDamaged();
     }
 }
 

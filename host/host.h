@@ -98,9 +98,8 @@ public:
     virtual void TouchEvent(int event, int data, float x, float y);
     virtual void MotionEvent(int event, int data, float x, float y, float z);
     virtual void DiscardGraphics();
-    // Direct questions to the delegate's render device (no game code runs, so no dispatch):
-    // whether the last RenderGame drew anything and where, and that the window lost its pixels.
-    bool FrameDrawn();
+    // Direct calls to the delegate's render device (no game code runs, so no dispatch): where
+    // the last RenderGame drew (none: nothing to present), and that the window lost its pixels.
     std::vector<gxtkRect> DrawnRects();
     void WindowDamaged();
 
@@ -154,7 +153,7 @@ public:
 
     // [SECTION] Main loop
     virtual void Run();  // first window, StartGame, passes until the window is gone
-    void RunPass();      // render, swap, sleep, events, focus check, 0-4 updates
+    void RunPass();      // render, present, sleep, events, focus check, 0-4 updates
     void CheckFocus();   // suspend or resume by the window's ACTIVE parameter
 
     // [SECTION] Platform callbacks (key codes: 2.7 numbering in, host numbering out)
@@ -180,7 +179,7 @@ protected:
 private:
     void ReleaseHeldKeys();
     void RegisterCallbacks();
-    void PresentFrame();  // the frame drawn, or the rectangles of it that changed
+    void PresentFrame();  // what the last frame drew, if anything
     void SleepUntilNextUpdate();
     void RunScheduledUpdates();
     void AssignJoysticks();

@@ -430,9 +430,10 @@ TEST_F(ReplayTest, OpaqueFrameAfterATranslucentOneIsDrawn) {
     EXPECT_EQ(1, seam_.Clears());
 }
 
-// An opaque frame whose inputs are all unchanged is not drawn again, so the host presents
-// nothing and the window keeps showing it; any one input changing brings the whole frame back.
-TEST_F(ReplayTest, UnchangedOpaqueFrameIsDrawnOnceUntilAnInputChanges) {
+// The replay always runs; the render device finds an opaque frame it drew before unchanged and
+// draws nothing, so the host presents nothing and the window keeps showing it. Whatever changes
+// the frame's pixels, or the window's, brings it back; what the frame does not draw does not.
+TEST_F(ReplayTest, UnchangedOpaqueFrameIsDrawnOnceUntilWhatItShowsChanges) {
     struct Case {
         const char* change;
         std::function<void()> apply;
@@ -446,8 +447,8 @@ TEST_F(ReplayTest, UnchangedOpaqueFrameIsDrawnOnceUntilAnInputChanges) {
         {"a translucent clear", [&] { app->bgAlpha = 0.5f; }, true},
         {"the device size", [&] { host.SetDeviceSize(800, 600); }, true},
         {"the overscan", [&] { vx_Game_overscan += 4; }, true},
-        {"an image slot", [&] { gc_assign(app->images[3], spare); }, true},
-        {"a texture made", [] { vx_graphics_CreateImage(2, 2, 1, 0); }, true},
+        {"an image slot no record draws", [&] { gc_assign(app->images[3], spare); }, false},
+        {"a texture no record draws", [] { vx_graphics_CreateImage(2, 2, 1, 0); }, false},
         {"the window uncovered", [&] { host.ExposeWindow(); }, true},
         {"a new context", [] { ++glfwGraphicsSeq; }, true},
     };

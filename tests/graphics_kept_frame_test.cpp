@@ -1,7 +1,8 @@
-// Kept frames of the render device while the host keeps the back buffer: a frame that starts with
-// a clear is stored and drawn at EndRender, whole when the window may not show the frame before,
-// else cleared and drawn again only in the rectangles where it changed, scissored; the frames that
-// fall back to drawing directly; the blend and scissor state left for the game.
+// Kept frames of the render device (what to draw is the frame keeper's decision, tested on its
+// own): a frame that starts with a clear is stored and drawn at EndRender, whole when the window
+// may not show the frame before or the host presents whole frames only, else cleared and drawn
+// again only in the rectangles where it changed, scissored, and not at all when unchanged; the
+// frames that fall back to drawing directly; the blend and scissor state left for the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -240,8 +241,6 @@ TEST_F(KeptFrameTest, TheSameFrameAgainDrawsNothing) {
 }
 
 TEST_F(KeptFrameTest, WhenTheWindowMayNotShowTheFrameBeforeItIsDrawnWhole) {
-    gxtkSurface* surface = device->CreateSurface(4, 4);
-    const int white = -1;
     const std::vector<Prim> frame = {BACKGROUND, At(1, 1)};
     struct Case {
         const char* name;
@@ -251,9 +250,7 @@ TEST_F(KeptFrameTest, WhenTheWindowMayNotShowTheFrameBeforeItIsDrawnWhole) {
     const Case cases[] = {
         {"another clear colour", [] {}, 1},
         {"window damage", [&] { device->Damage(); }, 0},
-        {"a texture made", [&] { device->CreateSurface(8, 8); }, 0},
-        {"a texture written", [&] { surface->SetSubData(0, 0, 1, 1, &white, 1); }, 0},
-        {"a new context", [] { ++glfwGraphicsSeq; }, 0},  // after the texture cases: it ages them
+        {"a new context", [] { ++glfwGraphicsSeq; }, 0},
         {"another window size", [&] { platform.width = 800; }, 0},
     };
     for (const Case& c : cases) {
@@ -340,6 +337,33 @@ TEST_F(KeptFrameTest, LeftoverTextureCoordinatesDoNotMakeAnUntexturedRectangleCh
         device->DrawRect(43, 43, 10, 10);  // written over the image quad's vertices
         device->EndRender();
     }
+    ASSERT_TRUE(device->FrameDrawn());
+    EXPECT_TRUE(TileDrawn(device->DrawnRects(), {15, 12}));
+    EXPECT_FALSE(TileDrawn(device->DrawnRects(), {1, 1}));
+}
+
+// A texture made that no frame draws changes nothing; one written changes what is drawn with it.
+TEST_F(KeptFrameTest, AWrittenTextureIsRedrawnOnlyWhereTheFrameDrawsIt) {
+    gxtkSurface* surface = device->CreateSurface(16, 16);
+    auto frame = [&] {
+        seam.Forget();
+        device->BeginRender();
+        device->Cls(0, 0, 0);
+        device->SetColor(255, 255, 255);
+        device->SetAlpha(1);
+        device->DrawSurface2(surface, 500, 400, 0, 0, 8, 8);
+        device->DrawRect(43, 43, 10, 10);
+        device->EndRender();
+    };
+    frame();
+    frame();
+    ASSERT_FALSE(device->FrameDrawn());
+    device->CreateSurface(8, 8);
+    frame();
+    EXPECT_FALSE(device->FrameDrawn()) << "a texture nothing draws";
+    const int white = -1;
+    surface->SetSubData(0, 0, 1, 1, &white, 1);
+    frame();
     ASSERT_TRUE(device->FrameDrawn());
     EXPECT_TRUE(TileDrawn(device->DrawnRects(), {15, 12}));
     EXPECT_FALSE(TileDrawn(device->DrawnRects(), {1, 1}));
@@ -460,18 +484,18 @@ TEST_F(KeptFrameTest, PixelsReadOrWrittenBetweenFramesDrawNothing) {
     }
 }
 
-TEST_F(KeptFrameTest, WithoutAKeptBackBufferEveryFrameIsDrawnDirectly) {
+// A host that swaps whole frames still gets nothing for a frame the window shows already.
+TEST_F(KeptFrameTest, WithoutAKeptBackBufferAChangedFrameIsDrawnWholeAndTheSameOneNotAtAll) {
     platform.presentsRegions = false;
-    const std::vector<Prim> frame = {At(1, 1), At(2, 1, 255, true)};
-    for (int pass = 0; pass < 2; ++pass) {
-        seam.Forget();
-        device->BeginRender();
-        device->Cls(0, 0, 0);
-        DrawPrims(frame);
-        EXPECT_EQ("cd", seam.log) << "the first batch is drawn when the blend change flushes it";
-        device->EndRender();
-        ExpectDrawnWhole(frame, "pass " + std::to_string(pass));
-    }
+    const std::vector<Prim> frame = {BACKGROUND, At(1, 1), At(2, 1, 255, true)};
+    const std::vector<Prim> moved = {BACKGROUND, At(6, 1), At(2, 1, 255, true)};
+    DrawFrame(frame);
+    ExpectDrawnWhole(frame, "first frame");
+    DrawFrame(frame);
+    EXPECT_EQ("", seam.log);
+    EXPECT_FALSE(device->FrameDrawn());
+    DrawFrame(moved);
+    ExpectDrawnWhole(moved, "moved");
 }
 
 }  // namespace

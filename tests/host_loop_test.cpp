@@ -23,7 +23,7 @@ public:
     int updates = 0;
     int renders = 0;
     int damages = 0;
-    bool drawing = true;  // what FrameDrawn answers
+    bool drawing = true;  // DrawnRects answers the whole window, else nothing
     std::function<void()> onUpdate;
 
     void StartGame() override { calls.push_back("start"); }
@@ -41,7 +41,10 @@ public:
     void KeyEvent(int event, int data) override {
         calls.push_back("key " + std::to_string(event) + " " + std::to_string(data));
     }
-    bool FrameDrawn() override { return drawing; }
+    std::vector<gxtkRect> DrawnRects() override {
+        if (!drawing) return {};
+        return {{0, 0, 640, 480}};
+    }
     void WindowDamaged() override { ++damages; }
     int Count(const std::string& call) const {
         int n = 0;
@@ -186,7 +189,6 @@ public:
         device->DrawRect(x, 40, 10, 10);
         device->EndRender();
     }
-    bool FrameDrawn() override { return device->FrameDrawn(); }
     std::vector<gxtkRect> DrawnRects() override { return device->DrawnRects(); }
     void WindowDamaged() override { device->Damage(); }
     void mark() override {
@@ -235,6 +237,20 @@ TEST_F(PresentTest, APresentThatLostTheBackBufferMakesTheNextFrameWhole) {
     host.RunPasses(1);  // the same frame again
     const std::vector<gxtkRect> whole = {{0, 0, 640, 480}};
     EXPECT_EQ(whole, platform.presentedRects);
+}
+
+TEST_F(PresentTest, ASwappingWindowGetsChangedFramesWholeAndNothingForTheSameFrame) {
+    platform.presentsRegions = false;
+    host.RunPasses(2);
+    EXPECT_EQ(1, platform.swaps) << "the same frame again is neither drawn nor swapped";
+    delegate->x = 200;
+    host.RunPasses(1);
+    EXPECT_EQ(2, platform.swaps);
+    EXPECT_EQ((std::vector<gxtkRect>{{0, 0, 640, 480}}), delegate->device->DrawnRects());
+    host.ExposeWindow();
+    host.RunPasses(1);
+    EXPECT_EQ(3, platform.swaps) << "the window lost its pixels: the frame is swapped again";
+    EXPECT_TRUE(platform.presentedRects.empty());
 }
 
 TEST(HostDispatch, CallsBeforeStartAreIgnoredAndGuardsHold) {
