@@ -223,6 +223,47 @@ TEST_F(FrameKeeperTest, TextureCoordinatesOfUntexturedQuadsDoNotMakeThemDiffer) 
     EXPECT_TRUE(Frame({At(1, 1), At(9, 6)}).empty());
 }
 
+// GL lights the pixels whose centres lie within half a pixel of a line (or under a point), and
+// breaks a tie either way: a line lying exactly on a tile edge may light the row of pixels above
+// it, in the tile above. That tile must be drawn again when the line goes, and the line must be
+// drawn again when that tile is.
+TEST_F(FrameKeeperTest, LinesAndPointsOnATileEdgeReachTheTileBeyondIt) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<gxtkVertex> vertices;
+    };
+    const float edge = 2.0f * T;  // between tile rows 1 and 2
+    const Case cases[] = {
+        {"line", gxtkGraphics::BATCH_LINES, {{40, edge, 0, 0, WHITE}, {100, edge, 0, 0, WHITE}}},
+        {"point", gxtkGraphics::BATCH_POINTS, {{40, edge, 0, 0, WHITE}}},
+    };
+    const std::vector<gxtkVertex> background(4, gxtkVertex{0, 0, 0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gxtkBatchState state;
+        state.kind = c.kind;
+        auto frame = [&](bool withIt) {
+            keeper.Start(FrameSetup());
+            keeper.Keep(StateOf(BACKGROUND), background.data(), 4);
+            if (withIt) keeper.Keep(state, c.vertices.data(), static_cast<int>(c.vertices.size()));
+            return keeper.Finish(true);
+        };
+        keeper.Invalidate();
+        frame(true);
+        const gxtkRect tileRowAbove = {0, T, WIDTH, T};
+        EXPECT_TRUE(gxtkFrameKeeper::Reaches(keeper.Ended().batches.back(), tileRowAbove))
+            << "a " << c.name << " on the edge is not drawn again with the tiles above it: the "
+            << "reach around lines and points must take in a pixel beyond them";
+        const std::vector<gxtkRect> rects = frame(false);
+        EXPECT_TRUE(TileDrawn(rects, {1, 1}))
+            << "the tile above a " << c.name << " that went is not drawn again, so pixels it lit "
+            << "there keep an old frame's colour: the reach around lines and points must take in "
+            << "a pixel beyond them";
+        EXPECT_TRUE(TileDrawn(rects, {1, 2}));
+    }
+}
+
 TEST_F(FrameKeeperTest, GatherCopiesTheQuadsThatMayReachTheClip) {
     Frame({At(1, 1), At(9, 6), At(2, 1)});
     const gxtkFrameKeeper::Frame& frame = keeper.Ended();

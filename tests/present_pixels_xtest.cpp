@@ -293,8 +293,8 @@ protected:
     }
 
     void LogFrame() {
-        if (!game->FrameDrawn()) return;
         const std::vector<gxtkRect> rects = game->DrawnRects();
+        if (rects.empty()) return;  // nothing drawn: nothing presented
         int width = 0, height = 0;
         platform.GetWindowSize(&width, &height);
         const gxtkRect window{0, 0, width, height};
@@ -373,7 +373,7 @@ protected:
         game->WindowDamaged();
         game->RenderGame();
         const std::vector<gxtkRect> rects = game->DrawnRects();
-        EXPECT_TRUE(game->FrameDrawn() && (rects == std::vector<gxtkRect>{{0, 0, width, height}}))
+        EXPECT_EQ((std::vector<gxtkRect>{{0, 0, width, height}}), rects)
             << when << ": after the host was told the window lost its pixels (WindowDamaged, "
             << "as on an expose), the next frame was not drawn whole: an expose must force a "
                "whole frame";
