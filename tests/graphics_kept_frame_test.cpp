@@ -264,7 +264,8 @@ TEST_F(KeptFrameTest, WhenTheWindowMayNotShowTheFrameBeforeItIsDrawnWhole) {
     }
 }
 
-// [SECTION] Drawing where the frame changed
+// [SECTION] Drawing where the frame changed (which tiles change is the keeper's pairing, tested
+// case by case in graphics_frame_keeper_test.cpp; here the device draws what it decided)
 
 struct ChangeCase {
     const char* name;
@@ -281,21 +282,6 @@ TEST_F(KeptFrameTest, AChangedFrameIsDrawnOnlyInTheRectanglesAroundItsChanges) {
          {{1, 1}, {6, 1}},
          {{15, 12}, {9, 6}}},
         {"recoloured", {At(1, 1), At(9, 6)}, {At(1, 1, 0), At(9, 6)}, {{1, 1}}, {{9, 6}}},
-        {"blend changed",
-         {At(1, 1), At(9, 6)},
-         {At(1, 1, 255, true), At(9, 6)},
-         {{1, 1}},
-         {{9, 6}}},
-        {"removed from the middle",
-         {At(1, 1), At(9, 6), At(18, 13)},
-         {At(1, 1), At(18, 13)},
-         {{9, 6}},
-         {{1, 1}, {18, 13}}},
-        {"inserted in the middle",
-         {At(1, 1), At(18, 13)},
-         {At(1, 1), At(9, 6), At(18, 13)},
-         {{9, 6}},
-         {{1, 1}, {18, 13}}},
     };
     for (const ChangeCase& c : cases) {
         DrawFrame(c.before);
@@ -308,19 +294,6 @@ TEST_F(KeptFrameTest, AChangedFrameIsDrawnOnlyInTheRectanglesAroundItsChanges) {
             EXPECT_FALSE(TileDrawn(device->DrawnRects(), tile))
                 << c.name << ": tile " << tile.first << ", " << tile.second;
     }
-}
-
-// Only rectangles without an equal partner in the other frame mark tiles: the unchanged one
-// between the two changed ones is drawn again nowhere.
-TEST_F(KeptFrameTest, AnUnchangedRectangleBetweenTwoChangedOnesIsNotDrawnAgain) {
-    const std::vector<Prim> after = {At(1, 1, 0), At(9, 6), At(10, 6, 0, true), At(18, 13, 0)};
-    DrawFrame({At(1, 1), At(9, 6), At(10, 6, 0, true), At(18, 13)});
-    DrawFrame(after);
-    ExpectDrawnInRects(after, "ends changed");
-    EXPECT_TRUE(TileDrawn(device->DrawnRects(), {1, 1}));
-    EXPECT_TRUE(TileDrawn(device->DrawnRects(), {18, 13}));
-    EXPECT_FALSE(TileDrawn(device->DrawnRects(), {9, 6}));
-    EXPECT_FALSE(TileDrawn(device->DrawnRects(), {10, 6}));
 }
 
 // The texture coordinates of an untextured rectangle are left over from whatever was in the
