@@ -24,7 +24,7 @@ constexpr float INK_PALETTE[INK_COLOURS][3] = {
 };
 
 constexpr float PORTRAIT_STRETCH = 1.5f;  // portrait screens lay out 1.5 times the design size
-constexpr float BAR_SHADE = 0.6f;         // bars beside a held level: its background, darkened
+constexpr float BAR_SHADE = 0.35f;        // bars beside a held level: its background, darkened
 constexpr float MIN_BAR = 0.01f;          // device pixels; thinner bars are not drawn
 
 float InkChannel(float multiplier, float brightness) {

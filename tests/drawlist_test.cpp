@@ -335,7 +335,7 @@ TEST_F(ReplayTest, BarsBesideAHeldLevelCoverWhatSpillsPastTheBoard) {
     app->levelLayoutW = 640;
     app->levelLayoutH = 480;
     host.SetDeviceSize(1280, 720);
-    app->p_CLS2D(100, 50, 20, 1);
+    app->p_CLS2D(200, 100, 40, 1);
     app->p_Rect(-50, 0, 740, 480);  // reaches 50 units past both side edges
     host.Render();
     std::vector<NullVertex> quads;
@@ -352,9 +352,9 @@ TEST_F(ReplayTest, BarsBesideAHeldLevelCoverWhatSpillsPastTheBoard) {
             box[1] = std::min(box[1], corner.y);
             box[2] = std::max(box[2], corner.x);
             box[3] = std::max(box[3], corner.y);
-            EXPECT_EQ(60, corner.rgba[0]);
-            EXPECT_EQ(30, corner.rgba[1]);
-            EXPECT_EQ(12, corner.rgba[2]);
+            EXPECT_EQ(70, corner.rgba[0]);
+            EXPECT_EQ(35, corner.rgba[1]);
+            EXPECT_EQ(14, corner.rgba[2]);
             EXPECT_EQ(255, corner.rgba[3]);
         }
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(expected[bar][i], box[i], 1e-3);
