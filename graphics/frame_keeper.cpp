@@ -37,8 +37,9 @@ bool operator==(const gxtkBatchState& p, const gxtkBatchState& q) {
            std::equal(p.scissor, p.scissor + 4, q.scissor);
 }
 
+// An empty run is equal (the pointers of empty frames may be null, which memcmp may not get).
 bool SameVertices(const gxtkVertex* p, const gxtkVertex* q, size_t n) {
-    return std::memcmp(p, q, sizeof(gxtkVertex) * n) == 0;
+    return n == 0 || std::memcmp(p, q, sizeof(gxtkVertex) * n) == 0;
 }
 
 // The same batches with the same vertices: the cheap answer for a frame at rest.
