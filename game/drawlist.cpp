@@ -245,7 +245,10 @@ void DrawBars(const c_MyApp& app) {
     const float bottom = top + vx_Game_jscrh * app.screenScaleY;
     const float width = static_cast<float>(vx_app__devWidth);
     const float height = static_cast<float>(vx_app__devHeight);
-    const float bars[4][4] = {
+    struct Bar {
+        float x, y, w, h;  // device pixels
+    };
+    const Bar bars[] = {
         {0, 0, left, height},                           // left
         {right, 0, width - right, height},              // right
         {left, 0, right - left, top},                   // top
@@ -254,9 +257,8 @@ void DrawBars(const c_MyApp& app) {
     vx_graphics_SetColor(app.bgRed * BAR_SHADE, app.bgGreen * BAR_SHADE, app.bgBlue * BAR_SHADE);
     vx_graphics_SetAlpha(1);
     vx_graphics_SetBlend(GRAPHICS_BLEND_ALPHA);
-    for (const auto& bar : bars) {
-        if (bar[2] >= MIN_BAR && bar[3] >= MIN_BAR)
-            vx_graphics_DrawRect(bar[0], bar[1], bar[2], bar[3]);
+    for (const Bar& bar : bars) {
+        if (bar.w >= MIN_BAR && bar.h >= MIN_BAR) vx_graphics_DrawRect(bar.x, bar.y, bar.w, bar.h);
     }
 }
 
