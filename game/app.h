@@ -366,6 +366,12 @@ public:
     void p_HeatTarget(ObjectView o);  // the hot beam meets a target
 
     // [SECTION] Play: scoring, timer and progression
+    // Built-level updates the skip key has been held since it was pressed or last skipped; 0
+    // while it is up. A press skips once; a key held on skips again only once this passes
+    // SKIP_REPEAT_UPDATES, like a key's repeat.
+    static constexpr int SKIP_REPEAT_UPDATES = 30;
+    int m_SkipHeld = 0;
+
     void p_LevelClearCheck();
     void p_Play_EndOfUpdate();     // the clock and its cues, the score, the lit sounds, the skip
     String p_ClockText();          // the read-out text, "M:SS"

@@ -82,6 +82,20 @@ void LitSounds(c_MyApp& app) {
     }
 }
 
+// True once per press of the skip key, and again every SKIP_REPEAT_UPDATES built-level updates
+// while it is held on. A level builds in a few updates, so without the count a tap would skip
+// again as soon as the next level was built.
+bool SkipDue(c_MyApp& app) {
+    if (!app.p_PlayKey(ACTION_SKIP, 1, 0)) {
+        app.m_SkipHeld = 0;
+        return false;
+    }
+    ++app.m_SkipHeld;
+    if (app.m_SkipHeld != 1 && app.m_SkipHeld <= c_MyApp::SKIP_REPEAT_UPDATES) return false;
+    app.m_SkipHeld = 1;
+    return true;
+}
+
 }  // namespace
 
 void c_MyApp::p_Play_EndOfUpdate() {
@@ -98,7 +112,7 @@ void c_MyApp::p_Play_EndOfUpdate() {
     ClockCues(*this);
     p_ScoreDisplay();
     LitSounds(*this);
-    if (m_RunOver == 0 && p_PlayKey(ACTION_SKIP, 1, 0)) p_Lev_Start();
+    if (m_RunOver == 0 && SkipDue(*this)) p_Lev_Start();
     p_Caption();
 }
 

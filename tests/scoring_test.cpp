@@ -134,6 +134,41 @@ TEST_F(ScoringTest, SkipKeepsTheScoreAndRaisesTheLevel) {
     EXPECT_EQ(1, Var(pv::BUILDING));
 }
 
+// The skip key on real levels (an Easy game from the menu; a level builds in a few updates): a
+// tap skips exactly one level however long it lasts, and a key held on skips again only after a
+// pause, as a key repeats.
+class SkipKeyTest : public GameFixture {
+protected:
+    SkipKeyTest() : GameFixture(PlayOptions()) {}
+    float Level() { return app->m_Vars[pv::LEVEL]; }
+    void RunUntilBuilt() {
+        for (int i = 0; i < 600 && app->m_Vars[pv::BUILDING] != 0; ++i) host.Step();
+        ASSERT_EQ(0, app->m_Vars[pv::BUILDING]);
+    }
+};
+
+TEST_F(SkipKeyTest, EachTapSkipsOneLevelAndAHeldKeyRepeats) {
+    StartGame(0);
+    ASSERT_EQ(1, Level());
+    for (int updates : {3, 6, 9, 15}) {
+        SCOPED_TRACE(testing::Message() << "a tap of " << updates << " updates");
+        const float before = Level();
+        host.KeyDown(KEY_V);
+        host.Step(updates);
+        host.KeyUp(KEY_V);
+        host.Step();
+        RunUntilBuilt();
+        host.Step(30);
+        EXPECT_EQ(before + 1, Level());
+    }
+    const float before = Level();
+    host.KeyDown(KEY_V);
+    host.Step(4 * 60);
+    host.KeyUp(KEY_V);
+    EXPECT_GT(Level(), before + 1) << "a key held for 4 s skips again and again";
+    EXPECT_LT(Level(), before + 9) << "but not as fast as the levels build";
+}
+
 // Once the clock has run out, play goes on under the game-over overlay but the run is over:
 // holding the skip key, a bug zapped by the beam, a bug squashed by the player, a target
 // bursting and a celebration that runs its course change neither the score nor the level, the
