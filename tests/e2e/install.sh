@@ -78,4 +78,25 @@ status=0
 [ "$status" = 1 ] || fail "with no home folder the launcher ended with status $status"
 grep -q "set HOME or XDG_DATA_HOME" "$work/out.txt" ||
     fail "with no home folder the launcher gave no reason"
+
+# 4. A home folder where the saved-state folder cannot be made: one line naming the folder and
+#    the way out, status 1. A home that is a file fails for root too; a read-only home only for
+#    other users.
+: >"$work/home-is-a-file"
+homes=("$work/home-is-a-file")
+if [ "$(id -u)" -ne 0 ]; then
+    mkdir -p "$work/read-only home"
+    chmod a-w "$work/read-only home"
+    homes+=("$work/read-only home")
+fi
+for home in "${homes[@]}"; do
+    status=0
+    (cd "$work/elsewhere" && exec env -u XDG_DATA_HOME HOME="$home" \
+        PATH="$prefix/bin:$PATH" lumaphase >"$work/out.txt" 2>&1) || status=$?
+    [ "$status" = 1 ] || fail "with the home folder $home the launcher ended with status $status"
+    [ "$(wc -l <"$work/out.txt")" = 1 ] &&
+        grep -qF "$home/.local/share/lumaphase: set XDG_DATA_HOME to a writable folder" \
+            "$work/out.txt" ||
+        fail "with the home folder $home the launcher said: $(cat "$work/out.txt")"
+done
 echo "install: all checks passed"
