@@ -316,8 +316,9 @@ int c_MyApp::p_OnRender() {
     return 0;
 }
 
+// A new level takes the covering fit of the window as it is now and holds that layout.
 void c_MyApp::p_FitNewLevel() {
-    levelLayoutW = 0;
+    levelLayoutW = 0;  // nothing held while the level's own layout is fitted
     levelLayoutH = 0;
     FitScreen(*this);
     levelLayoutW = vx_Game_jscrw;

@@ -106,7 +106,6 @@ void MarkPrimitive(gxtkDamageGrid& damage, const Frame& frame, PrimitiveRef p) {
 // [SECTION] Keeping
 
 void gxtkFrameKeeper::Start(const gxtkFrameSetup& setup) {
-    keeping_ = true;
     kept_.setup = setup;
     kept_.vertices.clear();
     kept_.batches.clear();
@@ -146,14 +145,12 @@ const std::vector<gxtkRect>& gxtkFrameKeeper::Finish(bool partial) {
     drawsWhole_ = rects_.size() == 1 && rects_[0] == device;
     std::swap(shown_, kept_);
     shownValid_ = true;
-    keeping_ = false;
     return rects_;
 }
 
 void gxtkFrameKeeper::Abandon() {
     std::swap(shown_, kept_);
     shownValid_ = false;
-    keeping_ = false;
 }
 
 // Marks the primitives of both frames that an order-preserving pairing of equal primitives

@@ -56,7 +56,6 @@ public:
 
     // Starts keeping a frame (forgetting one kept but not ended).
     void Start(const gxtkFrameSetup& setup);
-    bool Keeping() const { return keeping_; }
     // Keeps a flushed batch. The texture coordinates of untextured vertices are zeroed: they were
     // never written and must not make equal primitives differ.
     void Keep(const gxtkBatchState& state, const gxtkVertex* vertices, int count);
@@ -88,7 +87,6 @@ private:
     Frame shown_;  // what the window shows when shownValid_; else the last ended
     Frame kept_;   // the frame being kept
     bool shownValid_ = false;
-    bool keeping_ = false;
     bool drawsWhole_ = false;
     gxtkDamageGrid damage_;
     std::vector<gxtkRect> rects_;  // the last Finish's answer
