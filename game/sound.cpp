@@ -71,7 +71,9 @@ float c_MyApp::p_MusicVolume(int level) {
 
 // Starts the tune from its beginning, even when it is already playing. "-1" names the current
 // tune again and does nothing while no tune was started. With the music level OFF the tune
-// plays at volume 0, so raising the level later makes it heard without a restart.
+// plays at volume 0, so raising the level later makes it heard without a restart. The volume is
+// set before the tune starts: the mixer runs on its own thread and would otherwise sound the
+// first moments at the channel's old volume.
 int c_MyApp::p_PlayTune(String name, int flags) {
     if (name == String("-1")) {
         if (m_TuneName.IsEmpty()) return 0;
@@ -82,9 +84,9 @@ int c_MyApp::p_PlayTune(String name, int flags) {
     if (m_MusicOn) p_StopTune();
     int audioSwitch = m_Settings[SETTING_AUDIO];
     if (audioSwitch != AUDIO_SWITCH_ON && audioSwitch != AUDIO_SWITCH_MUSIC) return 0;
+    vx_audio_SetMusicVolume(p_MusicVolume(m_Settings[SETTING_MUSIC_LEVEL]));
     vx_audio_PlayMusic(String("sfx/") + name + String(".ogg"), flags);
     m_MusicOn = 1;
-    vx_audio_SetMusicVolume(p_MusicVolume(m_Settings[SETTING_MUSIC_LEVEL]));
     return 0;
 }
 

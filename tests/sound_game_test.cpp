@@ -135,6 +135,7 @@ TEST_F(SoundGameTest, TwentyFifthEffectReusesTheFirstChannel) {
 
 // [SECTION] Music
 
+// The volume is set before the tune starts, so not even its first moments sound at the old one.
 TEST_F(SoundGameTest, TuneStartsAtItsLevelsVolume) {
     const std::pair<int, const char*> levels[] = {{0, "music volume 1"},
                                                   {1, "music volume 0.7"},
@@ -146,7 +147,7 @@ TEST_F(SoundGameTest, TuneStartsAtItsLevelsVolume) {
         Take();
         Settings(1, 0, level);
         app_->p_PlayTune(String("fish"), 1);
-        EXPECT_EQ(Take(), (Calls{"music vantor://data/sfx/fish.ogg 1", volume}));
+        EXPECT_EQ(Take(), (Calls{volume, "music vantor://data/sfx/fish.ogg 1"}));
         EXPECT_EQ(app_->m_MusicOn, 1);
     }
 }
@@ -161,7 +162,7 @@ TEST_F(SoundGameTest, MinusOneReplaysTheCurrentTuneFromTheStart) {
     Take();
     app_->p_PlayTune(String("-1"), 0);
     EXPECT_EQ(Take(),
-              (Calls{"stop music", "music vantor://data/sfx/Breaded.ogg 0", "music volume 1"}));
+              (Calls{"stop music", "music volume 1", "music vantor://data/sfx/Breaded.ogg 0"}));
     app_->p_PlayTune(String(""), 1);
     EXPECT_TRUE(Take().empty());
 }
