@@ -99,4 +99,30 @@ for home in "${homes[@]}"; do
             "$work/out.txt" ||
         fail "with the home folder $home the launcher said: $(cat "$work/out.txt")"
 done
+# 5. The launcher's own command line, with no display: --help and --version answer with status
+#    0, anything else is named with the hint to --help and refused with status 2, and none of
+#    them makes the saved-state folder or starts the game.
+version=$(sed -n 's/^project(Lumaphase VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+while IFS='|' read -r args expect_status expect_text; do
+    status=0
+    out=$(cd "$work/elsewhere" && env -u DISPLAY XDG_DATA_HOME="$work/unused" \
+        "$prefix/bin/lumaphase" $args 2>&1) || status=$?
+    [ "$status" = "$expect_status" ] || fail "lumaphase $args ended with status $status: $out"
+    grep -qF -- "$expect_text" <<<"$out" || fail "lumaphase $args said: $out"
+    [ ! -e "$work/unused" ] || fail "lumaphase $args made the saved-state folder"
+done <<CASES
+--help|0|Usage: lumaphase [--help | --version]
+-h|0|--version      print the version and exit
+--version|0|lumaphase $version
+--fullscrean|2|lumaphase: unknown option '--fullscrean'
+level3|2|Try 'lumaphase --help' for more information.
+CASES
+
+# 6. A relative XDG_DATA_HOME is ignored, as the XDG rules ask: the state goes to the home
+#    folder's default, nothing is made under the folder the launcher was started from, and a
+#    value that looks like an option reaches no command as one.
+for relative in rel -x; do
+    run_launcher "$work/rel home/.local/share/lumaphase" HOME="$work/rel home" \
+        XDG_DATA_HOME="$relative"
+done
 echo "install: all checks passed"
