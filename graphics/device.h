@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graphics/damage.h"
@@ -34,6 +35,9 @@ public:
     // host presents only the rectangles the device drew (gxtkGraphics::DrawnRects). The device
     // then draws a changed frame only where it differs from the one before; otherwise whole.
     virtual bool KeepsBackBuffer() = 0;
+    // Names an image file that decoded but cannot serve as asked (`reason` says why); a host
+    // with nowhere to report ignores it.
+    virtual void ReportUnloadable(const String& /*path*/, const std::string& /*reason*/) {}
 
 protected:
     ~gxtkGraphicsHost() = default;

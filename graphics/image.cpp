@@ -13,6 +13,25 @@ c_Image* NewImage() {
     return (new c_Image())->m_new();
 }
 
+// True when `count` frames of `width` x `height`, laid out in rows across the surface as
+// c_Image::p_Init2 lays them, lie wholly inside it.
+bool FramesFit(gxtkSurface* surface, int width, int height, int count) {
+    if (width <= 0 || height <= 0 || width > surface->Width()) return count <= 0;
+    const int perRow = surface->Width() / width;
+    const int rows = (count + perRow - 1) / perRow;
+    return static_cast<long long>(rows) * height <= surface->Height();
+}
+
+// Names an image too small for the frames asked of it; cutting the frames then raises the
+// runtime error of a frame outside its surface.
+void ReportTooSmall(const String& path, gxtkSurface* surface, int width, int height, int count) {
+    if (FramesFit(surface, width, height, count) || !vx_graphics_device->host) return;
+    vx_graphics_device->host->ReportUnloadable(
+        path, std::to_string(surface->Width()) + " x " + std::to_string(surface->Height()) +
+                  " pixels: too small for " + std::to_string(count) + " frames of " +
+                  std::to_string(width) + " x " + std::to_string(height));
+}
+
 }  // namespace
 
 c_Frame* c_Frame::m_new(int x, int y) {
@@ -107,8 +126,10 @@ c_Image* vx_graphics_LoadImage(const String& path, int frameCount, int flags) {
 c_Image* vx_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount,
                                 int flags) {
     if (!vx_graphics_device) return nullptr;
-    gxtkSurface* surface = vx_graphics_device->LoadSurface(vx_data_FixDataPath(path));
+    const String file = vx_data_FixDataPath(path);
+    gxtkSurface* surface = vx_graphics_device->LoadSurface(file);
     if (!surface) return nullptr;
+    ReportTooSmall(file, surface, frameWidth, frameHeight, frameCount);
     return NewImage()->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, flags, nullptr,
                                0, 0, surface->Width(), surface->Height());
 }

@@ -169,7 +169,10 @@ String VxGlfwGame::PathToFilePath(const String& path) {
 
 FILE* VxGame::OpenFile(const String& path, const String& mode) {
     String filePath = PathToFilePath(path);
-    if (filePath.IsEmpty()) return nullptr;
+    if (filePath.IsEmpty()) {
+        errno = ENOENT;  // no file answers to a path outside the scheme
+        return nullptr;
+    }
     return fopen(filePath.ToFileName().c_str(), mode.ToUtf8().c_str());
 }
 
@@ -234,6 +237,7 @@ void VxGlfwGame::ReportMissingDataFolder() {
         error = errno;
     }
     if (error == 0) return;
+    _dataFolderMissing = true;
     fprintf(stderr, "Lumaphase: cannot read its data folder %s (%s): no images, sounds or font\n",
             folder.c_str(), std::strerror(error));
     fflush(stderr);

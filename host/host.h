@@ -141,6 +141,9 @@ public:
     // One line on standard error when the data folder beside the executable is missing or
     // unreadable; the game runs on without its assets.
     void ReportMissingDataFolder();
+    // One line on standard error naming a data file that cannot be loaded and why, once per
+    // file and reason; nothing while the whole data folder is missing.
+    void ReportUnloadable(const String& path, const std::string& reason) override;
     unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
     unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
                                  int* hertz) override;
@@ -175,6 +178,7 @@ protected:
     int _swapInterval = 1;  // applied to every new window; negative leaves the driver's
     VxPlatform* _platform;
     int _joystickOfPort[4] = {-1, -1, -1, -1};  // platform joystick index per unit, -1 none
+    bool _dataFolderMissing = false;  // named once at start; its files are not named one by one
 
 private:
     void ReleaseHeldKeys();

@@ -46,8 +46,8 @@ int VxVantorGame::Main(int argc, const char** argv, void (*gameInit)(), c_App* (
     // first; left open, OpenAL reports it on standard error as it unloads.
     std::atexit(vx_audio_CloseDevice);
     try {
-        vx_host_StartUp(gameInit, createApp);
         game->ReportMissingDataFolder();
+        vx_host_StartUp(gameInit, createApp);
         if (game->Delegate()) game->Run();
     } catch (ThrowableObject* error) {
         platform.Terminate();

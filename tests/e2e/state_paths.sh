@@ -4,8 +4,8 @@
 # and F4 ends the game with status 0. The game copied into folders named with a character beyond
 # 16 bits, a Latin-1 byte and a combining accent finds its assets: the title menu shows on a
 # screenshot that is not blank. Without its data folder it prints one line naming that folder on
-# standard error and runs on until F4. $1 is the build directory; the Xvfb wrapper provides
-# DISPLAY.
+# standard error and runs on until F4; a file of it that is missing, damaged or too small is named
+# there with its reason. $1 is the build directory; the Xvfb wrapper provides DISPLAY.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/../../scripts/lib/game_work.sh"
@@ -83,4 +83,35 @@ kill -0 "$game" 2>/dev/null || fail "$label: the game ended"
 f4_ends "$game" "$label"
 [ "$(grep -cF "$folder/data" "$work/err.txt")" = 1 ] ||
     fail "$label: not one line naming $folder/data on standard error: $(cat "$work/err.txt")"
+
+# 4. Files of the data folder that cannot be loaded: each named once on standard error with its
+#    path and the reason, and the game runs on until F4; an image too small for its frames is
+#    named before the runtime error it raises ends the game.
+label="damaged data files"
+folder=$work/damaged
+mkdir -p "$folder"
+cp "$build/lumaphase" "$folder/"
+cp -r "$build/data" "$folder/data"
+rm "$folder"/data/gfx*.png
+head -c 3000 "$build/data/fonts/shadow_editundo.png" >"$folder/data/fonts/shadow_editundo.png"
+start_game "$folder/lumaphase" "$work"
+sleep 2
+kill -0 "$game" 2>/dev/null || fail "$label: the game ended"
+f4_ends "$game" "$label"
+for line in "$folder/data/gfx.png (missing)" \
+            "$folder/data/fonts/shadow_editundo.png (damaged, or not a PNG image)"; do
+    [ "$(grep -cxF "Lumaphase: cannot load $line" "$work/err.txt")" = 1 ] ||
+        fail "$label: not one line naming $line: $(cat "$work/err.txt")"
+done
+[ "$(wc -l <"$work/err.txt")" = 2 ] || fail "$label: other lines: $(cat "$work/err.txt")"
+
+label="an image too small for its frames"
+convert -size 8x8 xc:red "$folder/data/gfx.png"
+cp "$build/data/fonts/shadow_editundo.png" "$folder/data/fonts/"
+status=0
+(cd "$work" && timeout 20 env ALSOFT_DRIVERS=null "$folder/lumaphase" </dev/null \
+    >"$work/out.txt" 2>"$work/err.txt") || status=$?
+[ "$status" = 255 ] || fail "$label: status $status"
+grep -qxF "Lumaphase: cannot load $folder/data/gfx.png (8 x 8 pixels: too small for 49 frames of 36 x 36)" \
+    "$work/err.txt" || fail "$label: not named: $(cat "$work/err.txt")"
 echo "state_paths: all checks passed"
