@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Refreshes the README's pictures in docs/screenshots/ from the end-to-end runs of the plain build:
-# menu, play and game over from the play flow, and the two annotated "how to play" pictures (a lit
-# chain, a hot beam bursting a target) from the showcase run, labelled from the board coordinates
+# menu and play from the play flow, game over (a run out of time) and the two annotated "how to
+# play" pictures (a lit chain, a hot beam bursting a target) from the showcase run, labelled from the board coordinates
 # that run printed. Needs the plain build (scripts/build.sh plain).
 #
 #   scripts/readme_shots.sh
@@ -19,7 +19,7 @@ shots=$build/e2e-artifacts/showcase
 board=$shots/board.txt
 cp "$(ls "$flow"/*-menu-after-game.png | head -1)" "$out/menu.png"
 cp "$(ls "$flow"/*-play.png | head -1)" "$out/play.png"
-cp "$(ls "$flow"/*-game-over.png | head -1)" "$out/gameover.png"
+cp "$shots/gameover.png" "$out/gameover.png"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

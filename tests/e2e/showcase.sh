@@ -2,14 +2,16 @@
 # A solved chain in the real game under Xvfb: the showcase fixture (the game with a scripted hand
 # that turns every mirror to its solved facing, then aims the last one at the targets) must show
 # the hot beam's green pulses once the chain is lit, must keep showing them while the beam burns
-# the targets until one bursts. The two screenshots and the
-# boards' coordinates are kept in $1/e2e-artifacts/showcase/ for the README's pictures
-# (scripts/readme_shots.sh). $1 is the build directory; the Xvfb wrapper provides DISPLAY.
+# the targets until one bursts, and once the clock is cut the game-over screen of a run out of
+# time. The three screenshots and the boards' coordinates are kept in $1/e2e-artifacts/showcase/
+# for the README's pictures (scripts/readme_shots.sh). $1 is the build directory; the Xvfb
+# wrapper provides DISPLAY.
 set -u
 BUILD=${1:?build directory}
 . "$(dirname "$0")/../../scripts/lib/game_work.sh"
 
 MIN_PULSE_PIXELS=40  # bright green pixels of the hot beam's pulse dots (7 x 7 each)
+GAME_OVER_WORDS='#FFB4B4'  # "Out of" / "Time" of the game-over screen
 artifacts=$BUILD/e2e-artifacts/showcase
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
@@ -74,6 +76,11 @@ wait_for 30 said "showcase: burning" || fail "the beam was never aimed at a targ
 wait_for 60 said "showcase: hot" || fail "no target heated up in the hot beam"
 expect_hot_beam "burning" "$artifacts/burning.png"
 wait_for 30 said "showcase: burst" || fail "the heated target never burst"
+wait_for 30 said "showcase: out of time" || fail "the run never ran out of time"
+sleep 0.3
+shoot "out of time" "$artifacts/gameover.png"
+words=$(convert "$artifacts/gameover.png" -format %c histogram:info:- | grep -ci "$GAME_OVER_WORDS")
+[ "$words" -ge 1 ] || fail "out of time: no game-over words in $artifacts/gameover.png"
 
-echo "PASS: lit chain and a target burst in the hot beam; pictures in $artifacts"
+echo "PASS: lit chain, a target burst in the hot beam, the run out of time; pictures in $artifacts"
 exit 0
