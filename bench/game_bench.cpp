@@ -290,8 +290,8 @@ const PlaySnapshot& WorstCase() {
         PlaceMirrors(app);
         PlaceObjects(app);
         FillParticles(app);
-        // Within reach of the loop's first mirror (the player turns to face it), clear of the
-        // beam and the bugs.
+        // Within reach of the loop's first mirror (the player turns to face it and a ring marks
+        // it), clear of the beam and the bugs.
         app->m_Vars[pv::PLAYER_X] = kLoopX + 3 * kLeg + kReachX;
         app->m_Vars[pv::PLAYER_Y] = kLoopY + kReachY;
         app->m_Vars[pv::TIME_LEFT] = 5000;
