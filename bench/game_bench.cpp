@@ -163,13 +163,16 @@ private:
 // Eight mirrors chain the beam around a closed loop of 64-unit legs (the shortest the level
 // generator makes), so the beam runs all 1,001 steps, reflecting about every 16 steps; every
 // mirror was lit in the previous update, so the beam is hot and carries pulse dots. All 51
-// object records are live (walking bugs and heated targets, off the beam's path) and every
-// particle slot the game can use holds a live particle.
+// object records are live (walking bugs and heated targets, off the beam's path), every
+// particle slot the game can use holds a live particle, and the player stands within reach of
+// a mirror.
 
 constexpr float kLoopX = 224;  // top-left corner of the loop
 constexpr float kLoopY = 176;
 constexpr float kLeg = 64;
 constexpr int kMaxParticleCount = 499;  // the highest count p_ResetParticles accepts
+constexpr float kReachX = 30;  // the player's offset from the first mirror: 33 units, in reach
+constexpr float kReachY = 14;
 
 // Loop corners in travel order, in legs from the top-left corner, with the facing that turns
 // the beam onto the next leg (directions: 0 up, 90 right, 180 down, 270 left). The front is
@@ -287,8 +290,10 @@ const PlaySnapshot& WorstCase() {
         PlaceMirrors(app);
         PlaceObjects(app);
         FillParticles(app);
-        app->m_Vars[pv::PLAYER_X] = 600;  // bottom-right corner, clear of beam and bugs
-        app->m_Vars[pv::PLAYER_Y] = 450;
+        // Within reach of the loop's first mirror (the player turns to face it and a ring marks
+        // it), clear of the beam and the bugs.
+        app->m_Vars[pv::PLAYER_X] = kLoopX + 3 * kLeg + kReachX;
+        app->m_Vars[pv::PLAYER_Y] = kLoopY + kReachY;
         app->m_Vars[pv::TIME_LEFT] = 5000;
         app->m_Vars[pv::NEXT_BEEP] = 300;
         app->m_Vars[pv::CLEAR_TIMER] = 0;

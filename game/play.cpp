@@ -1,6 +1,7 @@
 // One play update (p_Game): the backdrop, the lit bookkeeping, the beam trace through the
 // mirrors with its rainbow band and pulse dots, and the player walking, bumping into mirrors and
-// turning the mirror within reach. Objects live in bugs.cpp, the clock in scoring.cpp.
+// turning the mirror within reach, which a ring marks. Objects live in bugs.cpp, the clock in
+// scoring.cpp.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -42,6 +43,12 @@ constexpr float TURN_SOUND_GAP = 3;  // updates between turning sounds
 constexpr float WALK_DEAD_ZONE = 0.25f;
 constexpr float WALK_RATE = 0.15f;
 constexpr int CELEBRATE_MS = 250;
+// The reach marker: its 36-unit cell drawn 1.5 times, so the ring runs 23 units from the
+// mirror's centre, tinted a pale gold.
+constexpr float REACH_MARKER_SCALE = 1.5f;
+constexpr float REACH_MARKER_RED = 255;
+constexpr float REACH_MARKER_GREEN = 235;
+constexpr float REACH_MARKER_BLUE = 150;
 
 // Each beam step searches the sorted objects this far either side of its x (one unit of slack).
 constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;
@@ -221,7 +228,7 @@ int c_MyApp::p_TraceBeam(BeamCursor& b) {
 
 namespace {
 
-// Mirror k blocks the player's next move, may be within reach, and is recorded.
+// Mirror k blocks the player's next move and is recorded.
 void PlayerMeetsMirror(c_MyApp& app, int k) {
     const MirrorView m{app.p_MirrorRec(k)};
     const float x = app.m_Vars[pv::PLAYER_X];
@@ -234,16 +241,31 @@ void PlayerMeetsMirror(c_MyApp& app, int k) {
         vx = 0;
         vy = 0;
     }
-    const float dx = m.x() - x;
-    const float dy = m.y() - y;
-    if (std::sqrt(dx * dx + dy * dy) < REACH) {
-        app.m_NearMirror = nearMirrorCode(k);
-        app.m_Vars[pv::NEAR_MIRROR_X] = m.x();
-        app.m_Vars[pv::NEAR_MIRROR_Y] = m.y();
-    }
     app.p_SetSize(1);
     app.p_SetRot(m.facing());
     app.p_DrawImg(c_MyApp::SLOT_SPRITES, m.x(), m.y(), sprite::MIRROR + m.lit());
+}
+
+// The mirror Fire turns with the player where it stands: the last mirror whose centre is closer
+// than REACH, as its near-mirror code, or NO_NEAR_MIRROR.
+int MirrorInReach(c_MyApp& app) {
+    int code = NO_NEAR_MIRROR;
+    const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
+    for (int k = 1; k <= count; ++k) {
+        const MirrorView m{app.p_MirrorRec(k)};
+        const float dx = m.x() - app.m_Vars[pv::PLAYER_X];
+        const float dy = m.y() - app.m_Vars[pv::PLAYER_Y];
+        if (std::sqrt(dx * dx + dy * dy) < REACH) code = nearMirrorCode(k);
+    }
+    return code;
+}
+
+void FindMirrorInReach(c_MyApp& app) {
+    app.m_NearMirror = MirrorInReach(app);
+    if (app.m_NearMirror == NO_NEAR_MIRROR) return;
+    const MirrorView m{app.p_MirrorRec(mirrorOfNearCode(app.m_NearMirror))};
+    app.m_Vars[pv::NEAR_MIRROR_X] = m.x();
+    app.m_Vars[pv::NEAR_MIRROR_Y] = m.y();
 }
 
 // Fire held near a mirror turns it with the stick (right and up clockwise) and holds the player.
@@ -304,16 +326,32 @@ void DrawPlayer(c_MyApp& app) {
     app.p_DrawImg(c_MyApp::SLOT_SPRITES, app.m_Vars[pv::PLAYER_X], app.m_Vars[pv::PLAYER_Y], frame);
 }
 
+// A ring round the mirror that Fire would turn in the next update, where the player now stands;
+// none once the level is cleared or the run is over. Drawn under the player, from the sprite
+// sheet like the mirrors and the player, so it joins their batch.
+void DrawReachMarker(c_MyApp& app) {
+    if (app.m_RunOver != 0 || app.m_Vars[pv::CLEAR_TIMER] > 0) return;
+    const int code = MirrorInReach(app);
+    if (code == NO_NEAR_MIRROR) return;
+    const MirrorView m{app.p_MirrorRec(mirrorOfNearCode(code))};
+    app.p_SetCol(REACH_MARKER_RED, REACH_MARKER_GREEN, REACH_MARKER_BLUE, 1);
+    app.p_SetSize(REACH_MARKER_SCALE);
+    app.p_SetRot(0);
+    app.p_DrawImg(c_MyApp::SLOT_SPRITES, m.x(), m.y(), sprite::REACH_MARKER);
+    app.p_ResetDraw();
+}
+
 void PlayerAndMirrors(c_MyApp& app) {
     app.m_Vars[pv::PLAYER_VX] = PLAYER_SPEED * app.m_AnalogX;
     app.m_Vars[pv::PLAYER_VY] = PLAYER_SPEED * app.m_AnalogY;
     app.p_ResetDraw();
-    app.m_NearMirror = NO_NEAR_MIRROR;
     const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) PlayerMeetsMirror(app, k);
+    FindMirrorInReach(app);
     app.p_LevelClearCheck();
     TurnMirror(app);
     MovePlayer(app);
+    DrawReachMarker(app);
     DrawPlayer(app);
 }
 

@@ -184,8 +184,9 @@ struct ParticleView {
 
 // Frames of the play sprite sheet (bank slot SLOT_SPRITES).
 namespace sprite {
-constexpr int MIRROR = 0;  // + the lit flag: 0 unlit, 1 lit
-constexpr int BUG = 7;     // + animation offset 0..BUG_LAST_OFFSET
+constexpr int MIRROR = 0;        // + the lit flag: 0 unlit, 1 lit
+constexpr int REACH_MARKER = 2;  // ring round the mirror within reach, white, tinted by the game
+constexpr int BUG = 7;           // + animation offset 0..BUG_LAST_OFFSET
 constexpr int BUG_LAST_OFFSET = 5;
 constexpr int PLAYER_WALK = 14;       // + walk phase 0..3
 constexpr int PLAYER_TURN = 21;       // + walk phase: turning a mirror

@@ -1,8 +1,9 @@
 // The generated art as the player sees it on the board: the mirror's glass lies on the side a
 // beam must come from to be reflected, at any facing, through the game's real draw path; targets
 // and bugs hold 3:1 contrast on every level background the generator picks, in every tint the
-// game gives them; the HUD score digits stand out from their rim; every glyph of the game font
-// stays inside its advance, so the title menu's score lists end on a 640-wide screen.
+// game gives them, and so does the ring that marks the mirror in reach; the HUD score digits stand
+// out from their rim; every glyph of the game font stays inside its advance, so the title menu's
+// score lists end on a 640-wide screen.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -358,6 +359,33 @@ TEST_F(BoardArtTest, TargetsAndBugsStandOutOnEveryLevelBackground) {
         }
     }
     PrintContrastTable(gfx);
+}
+
+// The ring that marks the mirror in reach, in the tint and alpha play draws it with, holds 3:1
+// on every level background, and a dark edge rims it where it crosses brighter things.
+TEST_F(BoardArtTest, ReachMarkerStandsOutOnEveryLevelBackground) {
+    const Png gfx = LoadPng("gfx.png");
+    ASSERT_FALSE(gfx.rgba.empty());
+    EmptyBoard();
+    AddMirror(1, 320, 240, 0);
+    Var(pv::PLAYER_X) = 320;
+    Var(pv::PLAYER_Y) = 270;
+    host.Step();
+    const std::vector<DrawRecord> records = ReadRecords(app);
+    const auto marker = std::find_if(records.begin(), records.end(), [](const DrawRecord& r) {
+        return r.kind == kSpriteSlot && r.frame == sprite::REACH_MARKER;
+    });
+    ASSERT_NE(records.end(), marker) << "no reach marker drawn";
+    const Rgb tint = {marker->red, marker->green, marker->blue};
+    const SpriteTexels s = SpriteOf(gfx, kSpriteCell, kSpriteColumns, sprite::REACH_MARKER);
+    ASSERT_GT(s.fill.size(), 100u);
+    double worst = 1e9;
+    for (Rgb ground : LevelBackgrounds(app))
+        worst =
+            std::min(worst, Contrast(Drawn(Median(s.fill), tint, marker->alpha, ground), ground));
+    std::printf("reach marker: min contrast over every background %.2f\n", worst);
+    EXPECT_GE(worst, kMinContrast);
+    EXPECT_GE(s.darkEdgeShare, 0.9) << "no dark edge";
 }
 
 // [SECTION] Text

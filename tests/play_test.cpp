@@ -1,7 +1,7 @@
 // The play update: the beam trace (edges, mirror fronts and backs, reflection, no double
 // reflection, targets and the player stopping it, the band and pulse dots), the player walking,
-// blocked by mirrors and edges, and turning a mirror; and one long reproducible run of the whole
-// game through the headless host.
+// blocked by mirrors and edges, and turning a mirror; the ring that marks the mirror in reach;
+// and one long reproducible run of the whole game through the headless host.
 #include <cmath>
 #include <vector>
 
@@ -220,6 +220,116 @@ TEST_F(PlayerTest, OutOfReachNothingTurns) {
     EXPECT_EQ(100, Mirror(1)[rec::FACING]);
     EXPECT_GT(Var(pv::PLAYER_X), 320) << "without a mirror in reach the player walks";
     EXPECT_EQ(-1, app->m_NearMirror);
+}
+
+// [SECTION] The reach marker
+
+class ReachMarkerTest : public PlayerTest {
+protected:
+    // The reach markers in the draw list.
+    std::vector<DrawRecord> Markers() {
+        std::vector<DrawRecord> markers;
+        for (const DrawRecord& r : ReadRecords(app)) {
+            if (r.kind == c_MyApp::SLOT_SPRITES && r.frame == sprite::REACH_MARKER)
+                markers.push_back(r);
+        }
+        return markers;
+    }
+    float DistanceTo(int k) {
+        return std::hypot(Mirror(k)[rec::X] - Var(pv::PLAYER_X),
+                          Mirror(k)[rec::Y] - Var(pv::PLAYER_Y));
+    }
+};
+
+// Reach is a distance below 36 from the mirror's centre, in any direction.
+TEST_F(ReachMarkerTest, MarksTheMirrorOnlyWithinReach) {
+    struct Case {
+        float dx, dy;
+        bool inReach;
+    };
+    const Case cases[] = {{0, 35, true},   {0, 40, false}, {-25, 25, true},
+                          {26, 25, false}, {35, 0, true},  {0, -36, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("player at mirror + (" + std::to_string(c.dx) + ", " + std::to_string(c.dy) +
+                     ")");
+        AddMirror(1, 320, 240, 100);
+        Var(pv::PLAYER_X) = 320 + c.dx;
+        Var(pv::PLAYER_Y) = 240 + c.dy;
+        Updates(1);
+        const std::vector<DrawRecord> markers = Markers();
+        ASSERT_EQ(c.inReach ? 1u : 0u, markers.size());
+        if (!c.inReach) continue;
+        EXPECT_EQ(320, markers[0].x);
+        EXPECT_EQ(240, markers[0].y);
+    }
+}
+
+// With two mirrors in reach only one is marked, and it is the one Fire then turns.
+TEST_F(ReachMarkerTest, MarksTheMirrorFireTurns) {
+    AddMirror(1, 290, 400, 100);
+    AddMirror(2, 350, 400, 100);
+    Var(pv::PLAYER_X) = 320;  // 30 from each
+    Updates(1);
+    const std::vector<DrawRecord> markers = Markers();
+    ASSERT_EQ(1u, markers.size());
+    const int marked = markers[0].x == 290 ? 1 : 2;
+    EXPECT_EQ(Mirror(marked)[rec::Y], markers[0].y);
+    host.KeyDown(KEY_SPACE);
+    host.KeyDown(KEY_RIGHT);
+    Updates(10);
+    EXPECT_NE(100, Mirror(marked)[rec::FACING]);
+    EXPECT_EQ(100, Mirror(3 - marked)[rec::FACING]) << "the mirror not marked turned";
+    EXPECT_EQ(1u, Markers().size()) << "still marked while it turns";
+}
+
+// The marker follows the player as drawn: it appears in the update whose step brings the player
+// into reach, and goes in the update whose step takes it out.
+TEST_F(ReachMarkerTest, AppearsAndGoesWithTheStepThatCrossesTheReach) {
+    AddMirror(1, 320, 400, 100);
+    Var(pv::PLAYER_X) = 420;
+    int shown = 0;
+    for (int key : {KEY_LEFT, KEY_RIGHT}) {
+        host.KeyDown(key);
+        for (int i = 0; i < 40; ++i) {
+            Updates(1);
+            SCOPED_TRACE("player at x " + std::to_string(Var(pv::PLAYER_X)));
+            ASSERT_EQ(DistanceTo(1) < 36 ? 1u : 0u, Markers().size());
+            shown += DistanceTo(1) < 36;
+        }
+        host.KeyUp(key);
+    }
+    EXPECT_GT(shown, 2) << "the walk never came within reach";
+}
+
+// In reach, the marker is drawn in play and nowhere else: not once the level is cleared or the
+// run is over (play goes on under the game-over overlay), not on the pause screen, not in the
+// title menu.
+TEST_F(ReachMarkerTest, OnlyInPlay) {
+    struct Case {
+        const char* state;
+        void (*enter)(c_MyApp& app);
+        bool marked;
+    };
+    const Case cases[] = {
+        {"in play", [](c_MyApp&) {}, true},
+        {"level cleared", [](c_MyApp& app) { app.m_Vars[pv::CLEAR_TIMER] = 5; }, false},
+        {"run over", [](c_MyApp& app) { app.m_RunOver = 1; }, false},
+        {"paused", [](c_MyApp& app) { app.m_Paused = 1; }, false},
+        {"title menu", [](c_MyApp& app) { app.m_Mode = MODE_MENU; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        EmptyBoard();
+        app->m_RunOver = 0;
+        app->m_Paused = 0;
+        AddObject(50, obj::KIND_TARGET, 600, 24);
+        AddMirror(1, 320, 240, 100);
+        Var(pv::PLAYER_X) = 320;
+        Var(pv::PLAYER_Y) = 270;
+        c.enter(*app);
+        host.Step();
+        EXPECT_EQ(c.marked ? 1u : 0u, Markers().size());
+    }
 }
 
 // [SECTION] A whole run through the headless host

@@ -1,6 +1,6 @@
-// The play sprites (image "gfx", 36 x 36 unit cells): mirrors, bugs, the player, targets and
-// their heat overlays. The player faces up (-y) at rotation 0, a mirror's reflecting face points
-// down (+y), bugs face right.
+// The play sprites (image "gfx", 36 x 36 unit cells): mirrors, the reach marker, bugs, the
+// player, targets and their heat overlays. The player faces up (-y) at rotation 0, a mirror's
+// reflecting face points down (+y), bugs face right.
 #include <cmath>
 #include <vector>
 
@@ -55,6 +55,16 @@ void paintMirror(const Cell& cell, bool lit) {
     fill(cell, grown(body, kMirrorOutline), black());
     paintMirrorHousing(cell, lit);
     paintMirrorGlass(cell, lit);
+}
+
+// [SECTION] Reach marker: frame 2, a light ring with a thin dark edge on both sides, drawn 1.5
+// times over the mirror within the player's reach and tinted by the game. The light band reads
+// on the level backgrounds, the edge where it crosses the beam or a lit mirror's glow. At 1.5
+// times the band runs 21 to 24.5 units from the centre and the inner edge starts 18.9 out, clear
+// of the mirror's body (18.7 at its corners) at any facing.
+
+void paintReachMarker(const Cell& cell) {
+    fillOutlined(cell, ring(kCentre, 15.2f, 2.2f), white(), black(), 1.5f);
 }
 
 // [SECTION] Bug: six frames of a tripod gait, facing right. A bright shell in a black rim, so it
@@ -244,6 +254,7 @@ void paintHeat(const Cell& cell, int level) {
 
 void paintGfx(const Cell& cell, int frame) {
     if (frame <= 1) paintMirror(cell, frame == 1);
+    if (frame == 2) paintReachMarker(cell);
     if (frame >= 7 && frame <= 12) paintBug(cell, frame - 7);
     if (frame >= 14 && frame <= 17) paintPlayer(cell, walkPose(frame - 14));
     if (frame >= 21 && frame <= 24) paintPlayer(cell, turnPose(frame - 21));
