@@ -128,4 +128,4 @@ void vx_app_SetSwapInterval(int interval);
 void vx_app_SetDeviceWindow(int width, int height, int flags);
 void vx_app_ShowMouse();
 void vx_app_HideMouse();
-[[noreturn]] void vx_app_EndApp();  // status 0 at once; nothing saved but saves in flight
+[[noreturn]] void vx_app_EndApp();  // status 0; only saves already handed over are written

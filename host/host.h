@@ -48,7 +48,7 @@ enum class VxStateFile {
 // device.
 class VxGame : public gxtkGraphicsHost, public gxtkAudioHost, public gxtkInputHost {
 public:
-    static constexpr long MAX_STATE_BYTES = 1 << 20;  // read of a state; a real one is ~500 bytes
+    static constexpr long MAX_STATE_BYTES = 1 << 20;  // most read of a state file; a real one: ~500
     static VxGame* _game;
     static int argc;  // the command line: stored, not interpreted
     static const char** argv;

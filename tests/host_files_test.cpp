@@ -234,9 +234,8 @@ TEST_F(FilesTest, StateFilesReadAsRegularFilesOfAtMostTheLimitWithoutBlocking) {
          VxStateFile::DAMAGED, "", ""},
         {"at the limit", [&] { WriteFile(".vantorstate", atLimit); }, VxStateFile::READ, atLimit,
          ""},
-        {"one byte too large", [&] { WriteFile(".vantorstate", atLimit + "8"); },
-         VxStateFile::READ, atLimit,
-         "State file ./.vantorstate is larger than 1 MiB: only its first 1 MiB is read\n"},
+        {"one byte too large", [&] { WriteFile(".vantorstate", atLimit + "8"); }, VxStateFile::READ,
+         atLimit, "State file ./.vantorstate is larger than 1 MiB: only its first 1 MiB is read\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,10 +438,10 @@ TEST_F(FilesTest, EveryFailedSaveSaysWhyOnceAndKeepsTheOldFile) {
     });
     const std::string line = "Lumaphase: could not save ./.vantorstate (";
     const std::string rest = "); the game plays on and the file is left as it was\n";
-    EXPECT_EQ(line + "temporary file: Permission denied" + rest + "-1 -1 old\n" +  //
-                  line + "write: No space left on device" + rest + "-2 -2 old\n" +   //
-                  line + "sync: Input/output error" + rest + "-2 -2 old\n" +         //
-                  line + "write: File too large" + rest + "-2 -2 old\n" +            //
+    EXPECT_EQ(line + "temporary file: Permission denied" + rest + "-1 -1 old\n" +   //
+                  line + "write: No space left on device" + rest + "-2 -2 old\n" +  //
+                  line + "sync: Input/output error" + rest + "-2 -2 old\n" +        //
+                  line + "write: File too large" + rest + "-2 -2 old\n" +           //
                   line + "rename: Is a directory" + rest + "-1 -1 \n",
               result.output);
     EXPECT_EQ("old", ReadFile("old"));
@@ -477,8 +476,8 @@ TEST_F(FilesTest, SaveKeepsWhatThePlayerSetUp) {
         mode_t old;  // 0: no old file
         mode_t umask;
         mode_t saved;
-    } modes[] = {{0600, 022, 0600}, {0444, 022, 0444}, {0640, 0, 0640},
-                 {0, 022, 0644},    {0, 027, 0640}};
+    } modes[] = {
+        {0600, 022, 0600}, {0444, 022, 0444}, {0640, 0, 0640}, {0, 022, 0644}, {0, 027, 0640}};
     for (const Mode& m : modes) {
         SCOPED_TRACE(testing::Message() << std::oct << m.old << " umask " << m.umask);
         ASSERT_EQ(0, system("rm -f .vantorstate"));
