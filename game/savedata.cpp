@@ -205,7 +205,7 @@ void LoadScoreGroup(c_MyApp& app, const Fields& fields, int group, int start) {
         ClearScoreGroup(app, group);
 }
 
-// A state the host would not take as text (a special file, or one far too large): every block
+// A state the host would not take as text (a special file): every block
 // counts as damaged and is reset, with the messages of damaged blocks.
 void LoadDamaged(c_MyApp& app) {
     RejectSettings(app);

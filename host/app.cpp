@@ -119,7 +119,7 @@ bool vx_app_StateDamaged() {
 }
 
 void vx_app_SaveState(const String& state) {
-    vx_app__game->SaveState(state);
+    vx_app__game->HandOverState(state);
 }
 
 String vx_app_LoadString(const String& path) {

@@ -120,12 +120,12 @@ void vx_app_EnumDisplayModes();
 Array<c_DisplayMode*> vx_app_DisplayModes();
 c_DisplayMode* vx_app_DesktopMode();
 String vx_app_LoadState();
-bool vx_app_StateDamaged();  // the last load found a special file or one far too large
-void vx_app_SaveState(const String& state);  // result code dropped
+bool vx_app_StateDamaged();  // the last load found a special file
+void vx_app_SaveState(const String& state);  // result dropped; the GLFW program writes later
 String vx_app_LoadString(const String& path);
 void vx_app_OpenUrl(const String& url);
 void vx_app_SetSwapInterval(int interval);
 void vx_app_SetDeviceWindow(int width, int height, int flags);
 void vx_app_ShowMouse();
 void vx_app_HideMouse();
-[[noreturn]] void vx_app_EndApp();  // status 0 at once, nothing saved
+[[noreturn]] void vx_app_EndApp();  // status 0; only saves already handed over are written

@@ -3,6 +3,8 @@
 // VxVantorGame (the program's host with the process entry). One host object per process.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 
 #include "audio/audio.h"
@@ -37,7 +39,7 @@ public:
 // What the last LoadState found in the saved-state file.
 enum class VxStateFile {
     READ,        // read whole; a missing file reads as the empty state
-    DAMAGED,     // not a regular file, or larger than MAX_STATE_BYTES: read as a damaged state
+    DAMAGED,     // not a regular file: read as a damaged state
     UNREADABLE,  // exists but cannot be opened or read: kept, and no save replaces it this run
 };
 
@@ -46,7 +48,7 @@ enum class VxStateFile {
 // device.
 class VxGame : public gxtkGraphicsHost, public gxtkAudioHost, public gxtkInputHost {
 public:
-    static constexpr long MAX_STATE_BYTES = 1 << 20;  // a real state is about 500 bytes
+    static constexpr long MAX_STATE_BYTES = 1 << 20;  // most read of a state file; a real one: ~500
     static VxGame* _game;
     static int argc;  // the command line: stored, not interpreted
     static const char** argv;
@@ -64,9 +66,16 @@ public:
     virtual bool Suspended() { return _suspended; }
     virtual int Millisecs() { return 0; }
     virtual void GetDate(Array<int> date);
-    virtual int SaveState(const String& state);  // 0 saved, -1 not opened, -2 short write
-    virtual String LoadState();  // removes stale temporary files of cut-short saves first
+    // Saves at once: 0 saved, -1 not opened (or this run may not save), -2 short write. A
+    // failure prints one line on standard error (state_file.cpp).
+    virtual int SaveState(const String& state);
+    // Saves for the game, which does not wait for the result: here at once.
+    virtual void HandOverState(const String& state) { SaveState(state); }
+    // Takes the state folder's lock and removes stale temporary files of cut-short saves first.
+    virtual String LoadState();
     VxStateFile StateFile() const { return _stateFile; }
+    // Whether this run saves: the state file was readable and no other copy holds its folder.
+    bool MaySave() const { return _stateFile != VxStateFile::UNREADABLE && !_folderTaken; }
     virtual String LoadString(const String& path);
     bool PollJoystick(int port, Array<float> joyx, Array<float> joyy, Array<float> joyz,
                       Array<bool> buttons) override;
@@ -110,6 +119,7 @@ protected:
     bool _started = false;
     bool _suspended = false;
     VxStateFile _stateFile = VxStateFile::READ;
+    bool _folderTaken = false;  // another copy holds the lock on the state's folder
 
 private:
     template <class Call>
@@ -192,6 +202,9 @@ private:
 class VxVantorGame : public VxGlfwGame {
 public:
     using VxGlfwGame::VxGlfwGame;
+    // Hands the state to the background writer and returns at once; the process waits for it
+    // as it ends.
+    void HandOverState(const String& state) override;
     // The whole life of the process; returns main's status (or never returns).
     static int Main(int argc, const char** argv, void (*gameInit)(), c_App* (*createApp)());
 };
@@ -205,3 +218,11 @@ c_App* vx_host_StartUp(void (*gameInit)(), c_App* (*createApp)());
 // Paths and files helpers with no host state.
 String vx_host_ExecutableDirectory();  // from /proc/self/exe, as a file name (String::FromFileName)
 int readInt(FILE* file);               // little-endian 32 bits, -1 on a short read
+
+// The calls a save writes and syncs its temporary file through; tests replace them to play a
+// full or a slow disk.
+struct VxSaveCalls {
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*fsync)(int fd);
+};
+extern VxSaveCalls vx_host_saveCalls;

@@ -1,8 +1,9 @@
 // Data paths, file loading and the saved-state file: the path scheme beside the executable,
 // vx_data_FixDataPath, file names carried byte for byte, state encoding and decoding, state files
-// that are special, too large or unreadable, stale temporary files, LoadData sizes, save failures
-// that keep the old state, readInt, the local date, and OpenUrl starting the opener without a
-// shell.
+// that are special, too large or unreadable, stale temporary files, the folder lock between two
+// copies, save failures that say why and keep the old state, what a save keeps (names at the
+// temporary file's place, permission bits, symlinks), LoadData sizes, readInt, the local date,
+// and OpenUrl starting the opener without a shell.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -54,6 +56,58 @@ pid_t EndedProcessId() {
     waitpid(pid, nullptr, 0);
     return pid;
 }
+
+constexpr uid_t UNPRIVILEGED_ID = 65534;  // nobody
+
+// Runs `body` in a child with its standard error joined to the captured output, as an
+// unprivileged user when this is root (permissions do not bind root).
+VxHeadlessGame::ChildResult RunUnprivileged(const std::function<void()>& body) {
+    return VxHeadlessGame::RunInChild([&] {
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+        if (geteuid() == 0 && (setgid(UNPRIVILEGED_ID) != 0 || setuid(UNPRIVILEGED_ID) != 0))
+            _exit(3);
+        body();
+    });
+}
+
+// Another copy of the game in the working folder: a child process that loads the state first
+// (so it holds the folder's lock), saves `state` and runs until this object goes.
+class OtherCopy {
+public:
+    OtherCopy(VxGame& host, const String& state) {
+        int ready[2], end[2];
+        if (pipe(ready) != 0 || pipe(end) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(end[1]);
+            host.LoadState();
+            const char saved = host.SaveState(state) == 0 ? 'y' : 'n';
+            char ignored;
+            if (write(ready[1], &saved, 1) == 1) (void)!read(end[0], &ignored, 1);  // until closed
+            _exit(0);
+        }
+        close(ready[1]);
+        close(end[0]);
+        end_ = end[1];
+        char saved = 0;
+        saved_ = read(ready[0], &saved, 1) == 1 && saved == 'y';
+        close(ready[0]);
+    }
+    ~OtherCopy() {
+        close(end_);
+        waitpid(pid_, nullptr, 0);
+    }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+
+    bool Saved() const { return saved_; }
+
+private:
+    pid_t pid_ = -1;
+    int end_ = -1;  // closing it ends the copy
+    bool saved_ = false;
+};
 
 // Runs each test in its own empty working directory.
 class FilesTest : public ::testing::Test {
@@ -155,8 +209,9 @@ TEST_F(FilesTest, StateLoadsUtf8WithOrWithoutMarkAndUtf16EitherOrder) {
     EXPECT_TRUE(host.LoadState().IsEmpty());
 }
 
-// Only a regular file of at most MAX_STATE_BYTES is read; anything else reads as damaged, at once.
-TEST_F(FilesTest, SpecialOrOversizedStateFilesReadAsDamagedWithoutBlocking) {
+// Only a regular file is read, at once; of a file larger than MAX_STATE_BYTES only its first
+// MAX_STATE_BYTES, with one status line. Anything else reads as damaged.
+TEST_F(FilesTest, StateFilesReadAsRegularFilesOfAtMostTheLimitWithoutBlocking) {
     const std::string valid = "1|2|3|";
     std::string atLimit = valid + std::string(VxGame::MAX_STATE_BYTES - valid.size(), '7');
     struct Case {
@@ -164,29 +219,36 @@ TEST_F(FilesTest, SpecialOrOversizedStateFilesReadAsDamagedWithoutBlocking) {
         std::function<void()> make;
         VxStateFile found;
         std::string text;
+        std::string printed;
     };
     const Case cases[] = {
-        {"missing", [] {}, VxStateFile::READ, ""},
-        {"fifo", [] { ASSERT_EQ(0, mkfifo(".vantorstate", 0600)); }, VxStateFile::DAMAGED, ""},
+        {"missing", [] {}, VxStateFile::READ, "", ""},
+        {"fifo", [] { ASSERT_EQ(0, mkfifo(".vantorstate", 0600)); }, VxStateFile::DAMAGED, "", ""},
         {"symlink to a fifo",
          [] {
              ASSERT_EQ(0, mkfifo("pipe", 0600));
              ASSERT_EQ(0, symlink("pipe", ".vantorstate"));
          },
-         VxStateFile::DAMAGED, ""},
+         VxStateFile::DAMAGED, "", ""},
         {"symlink to /dev/zero", [] { ASSERT_EQ(0, symlink("/dev/zero", ".vantorstate")); },
-         VxStateFile::DAMAGED, ""},
-        {"one byte too large", [&] { WriteFile(".vantorstate", atLimit + "7"); },
-         VxStateFile::DAMAGED, ""},
-        {"at the limit", [&] { WriteFile(".vantorstate", atLimit); }, VxStateFile::READ, atLimit},
+         VxStateFile::DAMAGED, "", ""},
+        {"at the limit", [&] { WriteFile(".vantorstate", atLimit); }, VxStateFile::READ, atLimit,
+         ""},
+        {"one byte too large", [&] { WriteFile(".vantorstate", atLimit + "8"); }, VxStateFile::READ,
+         atLimit, "State file ./.vantorstate is larger than 1 MiB: only its first 1 MiB is read\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make();
+        testing::internal::CaptureStdout();
+        std::string text;
         {
             Watchdog watchdog(20);
-            EXPECT_EQ(c.text, host.LoadState().ToUtf8());
+            text = host.LoadState().ToUtf8();
         }
+        EXPECT_EQ(c.printed, testing::internal::GetCapturedStdout());
+        EXPECT_EQ(c.text.size(), text.size());
+        EXPECT_TRUE(c.text == text);
         EXPECT_EQ(c.found, host.StateFile());
         ASSERT_EQ(0, system("rm -f .vantorstate pipe"));
     }
@@ -214,9 +276,7 @@ TEST_F(FilesTest, UnreadableStateFileIsNeverOverwritten) {
         c.make();
         struct stat before;
         ASSERT_EQ(0, lstat(".vantorstate", &before));
-        // Permissions do not bind root: the load and save run as an unprivileged user.
-        VxHeadlessGame::ChildResult result = VxHeadlessGame::RunInChild([&] {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        VxHeadlessGame::ChildResult result = RunUnprivileged([&] {
             host.LoadState();
             printf("save %d\n", host.SaveState("new"));
         });
@@ -233,17 +293,78 @@ TEST_F(FilesTest, UnreadableStateFileIsNeverOverwritten) {
     EXPECT_EQ(0, host.SaveState("new")) << "a missing file is no obstacle";
 }
 
-// Saves cut short leave "<state>.<pid>.tmp" behind: loading removes those of ended processes.
-TEST_F(FilesTest, LoadRemovesTemporaryFilesOfEndedProcessesOnly) {
-    const std::string stale = ".vantorstate." + std::to_string(EndedProcessId()) + ".tmp";
-    const std::string live = ".vantorstate." + std::to_string(getpid()) + ".tmp";
-    const std::string kept[] = {live, ".vantorstate.12x.tmp", ".vantorstate..tmp",
-                                ".vantorstate.1.tmp.bak", "other.1.tmp"};
-    WriteFile(stale, "half a state");
-    for (const std::string& name : kept) WriteFile(name, "x");
+// Saves cut short leave "<state>.<pid>.tmp" (or "<state>.<pid>.<n>.tmp") behind. Holding the
+// folder's lock, a load removes every one of them, even one whose process id is alive again;
+// while another copy holds the lock, only those whose process has ended.
+TEST_F(FilesTest, LoadRemovesEveryTemporaryFileWhileHoldingTheLockAndOnlyDeadOnesOtherwise) {
+    const std::string live = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool removedUnlocked;
+        bool removedLocked;
+    };
+    const Case cases[] = {
+        {".vantorstate." + std::to_string(EndedProcessId()) + ".tmp", true, true},
+        {".vantorstate." + std::to_string(EndedProcessId()) + ".3.tmp", true, true},
+        {".vantorstate." + live + ".tmp", false, true},
+        {".vantorstate." + live + ".1.tmp", false, true},
+        {".vantorstate.12x.tmp", false, false},
+        {".vantorstate..tmp", false, false},
+        {".vantorstate.1..tmp", false, false},
+        {".vantorstate.1.tmp.bak", false, false},
+        {"other.1.tmp", false, false},
+    };
+    auto loadAndCheck = [&](bool locked) {
+        for (const Case& c : cases) WriteFile(c.name, "half a state");
+        testing::internal::CaptureStderr();
+        host.LoadState();
+        testing::internal::GetCapturedStderr();
+        for (const Case& c : cases) {
+            const bool removed = locked ? c.removedLocked : c.removedUnlocked;
+            EXPECT_EQ(removed, access(c.name.c_str(), F_OK) != 0) << c.name << " locked " << locked;
+        }
+    };
+    {
+        OtherCopy first(host, "first");
+        loadAndCheck(false);
+    }
+    loadAndCheck(true);
+}
+
+// Two copies in one folder: the one that loads second says so once on standard error, and no
+// save of its run touches the state file, so the first copy's scores stay. Once the first copy
+// has ended, a new run saves again.
+TEST_F(FilesTest, ASecondCopyInTheFolderNeverWritesTheStateFile) {
+    char folder[PATH_MAX];
+    ASSERT_NE(nullptr, realpath(".", folder));
+    {
+        OtherCopy first(host, "first's scores");
+        ASSERT_TRUE(first.Saved());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ("first's scores", host.LoadState().ToUtf8());
+        EXPECT_EQ(-1, host.SaveState("second's scores"));
+        EXPECT_EQ(-1, host.SaveState("second's settings"));
+        EXPECT_EQ(std::string("Lumaphase: another Lumaphase is using the folder ") + folder +
+                      ", so this copy will not save its scores or settings\n",
+                  testing::internal::GetCapturedStderr());
+        EXPECT_EQ("first's scores", ReadFile(".vantorstate"));
+    }
     host.LoadState();
-    EXPECT_NE(0, access(stale.c_str(), F_OK));
-    for (const std::string& name : kept) EXPECT_EQ(0, access(name.c_str(), F_OK)) << name;
+    EXPECT_EQ(0, host.SaveState("second's scores"));
+    EXPECT_EQ("second's scores", ReadFile(".vantorstate"));
+}
+
+// A folder that cannot be opened to be locked (write and search permission only) is saved to
+// without a lock, as before.
+TEST_F(FilesTest, AFolderThatCannotBeLockedIsSavedToWithoutALock) {
+    ASSERT_EQ(0, chmod(dir.c_str(), 0333));
+    VxHeadlessGame::ChildResult result = RunUnprivileged([&] {
+        host.LoadState();
+        printf("save %d\n", host.SaveState("new"));
+    });
+    ASSERT_EQ(0, chmod(dir.c_str(), 0700));
+    EXPECT_EQ("save 0\n", result.output);
+    EXPECT_EQ("new", ReadFile(".vantorstate"));
 }
 
 // Names that are not valid UTF-8, or hold characters beyond 16 bits, reach the disk unchanged.
@@ -274,31 +395,126 @@ TEST_F(FilesTest, LoadDataReadsWholeFilesOfAnySize) {
     EXPECT_TRUE(host.LoadString("missing.txt").IsEmpty());
 }
 
-TEST_F(FilesTest, SaveThatCannotOpenOrReplaceKeepsTheOldStateAndReturnsMinusOne) {
+// Each failed step of a save prints one line naming the file, the step and the reason, once
+// per distinct reason however often it recurs; the save returns -1 or -2 and the old file stays.
+// A read-only folder, a full disk, a failed sync, a state file that is a folder, a file that
+// may not grow. Runs in a child: the lines already printed are remembered for the whole run.
+TEST_F(FilesTest, EveryFailedSaveSaysWhyOnceAndKeepsTheOldFile) {
     ASSERT_EQ(0, host.SaveState("old"));
-    std::string temp = "./.vantorstate." + std::to_string(getpid()) + ".tmp";
-    ASSERT_EQ(0, mkdir(temp.c_str(), 0700));  // the temporary file cannot be created
-    EXPECT_EQ(-1, host.SaveState("new"));
-    EXPECT_EQ("old", ReadFile(".vantorstate"));
-    ASSERT_EQ(0, rmdir(temp.c_str()));
-
-    ASSERT_EQ(0, unlink(".vantorstate"));
-    ASSERT_EQ(0, mkdir(".vantorstate", 0700));  // the target cannot be replaced
-    WriteFile(".vantorstate/keep", "x");
-    EXPECT_EQ(-1, host.SaveState("new"));
-    EXPECT_NE(0, access(temp.c_str(), F_OK));  // the temporary file was removed
+    if (geteuid() == 0) {
+        ASSERT_EQ(0, chown(dir.c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID));
+    }
+    VxHeadlessGame::ChildResult result = RunUnprivileged([&] {
+        auto saveTwice = [&] {
+            int first = host.SaveState("new");
+            int second = host.SaveState("new");
+            printf("%d %d %s\n", first, second, ReadFile(".vantorstate").c_str());
+            fflush(stdout);
+        };
+        chmod(".", 0555);
+        saveTwice();
+        chmod(".", 0755);
+        vx_host_saveCalls.write = [](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        saveTwice();
+        vx_host_saveCalls.write = ::write;
+        vx_host_saveCalls.fsync = [](int) {
+            errno = EIO;
+            return -1;
+        };
+        saveTwice();
+        vx_host_saveCalls.fsync = ::fsync;
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {2, RLIM_INFINITY};  // files may not grow beyond 2 bytes
+        setrlimit(RLIMIT_FSIZE, &limit);
+        saveTwice();
+        limit.rlim_cur = RLIM_INFINITY;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        rename(".vantorstate", "old");
+        mkdir(".vantorstate", 0700);
+        saveTwice();
+    });
+    const std::string line = "Lumaphase: could not save ./.vantorstate (";
+    const std::string rest = "); the game plays on and the file is left as it was\n";
+    EXPECT_EQ(line + "temporary file: Permission denied" + rest + "-1 -1 old\n" +   //
+                  line + "write: No space left on device" + rest + "-2 -2 old\n" +  //
+                  line + "sync: Input/output error" + rest + "-2 -2 old\n" +        //
+                  line + "write: File too large" + rest + "-2 -2 old\n" +           //
+                  line + "rename: Is a directory" + rest + "-1 -1 \n",
+              result.output);
+    EXPECT_EQ("old", ReadFile("old"));
+    EXPECT_EQ(0, system("test -z \"$(ls -A | grep -v '^old$' | grep -v '^.vantorstate$')\""))
+        << "a temporary file was left";
 }
 
-TEST_F(FilesTest, ShortWriteReturnsMinusTwoAndKeepsTheOldState) {
-    ASSERT_EQ(0, host.SaveState("old"));
-    VxHeadlessGame::ChildResult result = VxHeadlessGame::RunInChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {4, 4};  // files may not grow beyond 4 bytes
-        setrlimit(RLIMIT_FSIZE, &limit);
-        printf("%d\n", host.SaveState("a longer new state"));
-    });
-    EXPECT_EQ("-2\n", result.output);
-    EXPECT_EQ("old", ReadFile(".vantorstate"));
+// A save never writes through an existing name at its temporary file's place, carries the old
+// file's permission bits over (a new file gets 0666 less the umask), and writes a symlinked
+// state file through to its target, whose folder takes the temporary file.
+TEST_F(FilesTest, SaveKeepsWhatThePlayerSetUp) {
+    const std::string temporary = ".vantorstate." + std::to_string(getpid()) + ".tmp";
+    struct AtTemporary {
+        const char* name;
+        std::function<void()> plant;
+    } planted[] = {
+        {"symlink", [&] { ASSERT_EQ(0, symlink("victim", temporary.c_str())); }},
+        {"leftover", [&] { WriteFile(temporary, "leftover"); }},
+        {"folder", [&] { ASSERT_EQ(0, mkdir(temporary.c_str(), 0700)); }},
+    };
+    for (const AtTemporary& c : planted) {
+        SCOPED_TRACE(c.name);
+        WriteFile("victim", "victim");
+        c.plant();
+        EXPECT_EQ(0, host.SaveState("new"));
+        EXPECT_EQ("new", ReadFile(".vantorstate"));
+        EXPECT_EQ("victim", ReadFile("victim"));
+        ASSERT_EQ(0, system(("rm -rf victim .vantorstate " + temporary).c_str()));
+    }
+
+    struct Mode {
+        mode_t old;  // 0: no old file
+        mode_t umask;
+        mode_t saved;
+    } modes[] = {
+        {0600, 022, 0600}, {0444, 022, 0444}, {0640, 0, 0640}, {0, 022, 0644}, {0, 027, 0640}};
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(testing::Message() << std::oct << m.old << " umask " << m.umask);
+        ASSERT_EQ(0, system("rm -f .vantorstate"));
+        if (m.old) {
+            WriteFile(".vantorstate", "old");
+            ASSERT_EQ(0, chmod(".vantorstate", m.old));
+        }
+        const mode_t previous = umask(m.umask);
+        EXPECT_EQ(0, host.SaveState("new"));
+        umask(previous);
+        struct stat info;
+        ASSERT_EQ(0, stat(".vantorstate", &info));
+        EXPECT_EQ(m.saved, info.st_mode & 07777);
+    }
+
+    ASSERT_EQ(0, system("rm -f .vantorstate && mkdir real elsewhere"));
+    ASSERT_EQ(0, symlink("../real/new", "elsewhere/link"));
+    struct Link {
+        std::string to;      // what .vantorstate points to
+        std::string target;  // the file that takes the state
+    } links[] = {{"real/state", "real/state"},
+                 {dir + "/real/state", "real/state"},
+                 {"elsewhere/link", "real/new"}};  // through a second link, to a new file
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.to);
+        WriteFile("real/state", "old");
+        ASSERT_EQ(0, symlink(link.to.c_str(), ".vantorstate"));
+        EXPECT_EQ(0, host.SaveState("new"));
+        struct stat info;
+        ASSERT_EQ(0, lstat(".vantorstate", &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        ASSERT_EQ(0, lstat("elsewhere/link", &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ("new", ReadFile(link.target));
+        EXPECT_NE(0, system("ls -A . real elsewhere | grep -q tmp")) << "a temporary file was left";
+        ASSERT_EQ(0, system("rm -f .vantorstate real/*"));
+    }
 }
 
 TEST_F(FilesTest, ReadIntIsLittleEndianAndMinusOneWhenShort) {

@@ -1,6 +1,6 @@
 // Saved state: the string's layout, round trips, block-by-block damage handling, the short
-// string rules and the settings repair, the state file written through the host, and state
-// files the host will not read as text (special files, files far too large).
+// string rules and the settings repair, the state file written through the host, state files
+// the host will not read as text (special files), and files larger than it reads whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,10 +254,10 @@ TEST_F(SaveDataTest, StateFileSurvivesADamagedLoadAndIsRewrittenWhole) {
     EXPECT_EQ("Settings Loaded\nBadges Loaded\nHighscores Loaded\n", Load(ReadStateFile()));
 }
 
-// A FIFO, /dev/zero or a file larger than the host reads load as a state whose every block is
-// damaged: the damaged blocks' messages, settings reset and repaired, badges and scores cleared.
-// A file of exactly the limit still loads.
-TEST_F(SaveDataTest, StateFilesTheHostWillNotReadLoadAsDamaged) {
+// A FIFO or /dev/zero loads as a state whose every block is damaged: the damaged blocks'
+// messages, settings reset and repaired, badges and scores cleared. A file larger than the limit
+// loads by its first MAX_STATE_BYTES, as the same content at the limit does.
+TEST_F(SaveDataTest, SpecialStateFilesLoadAsDamagedAndLargeOnesByTheirStart) {
     FillDistinctState();
     const std::string valid = Saved();
     const std::string padded = valid + std::string(VxGame::MAX_STATE_BYTES - valid.size(), '7');
@@ -272,7 +272,8 @@ TEST_F(SaveDataTest, StateFilesTheHostWillNotReadLoadAsDamaged) {
         {"symlink to /dev/zero", [] { ASSERT_EQ(0, symlink("/dev/zero", ".vantorstate")); },
          "Settings Checksum Invalid\nBadge Checksum Invalid\nHighscores Loaded\n"},
         {"one byte too large", [&] { WriteStateFile(padded + "|"); },
-         "Settings Checksum Invalid\nBadge Checksum Invalid\nHighscores Loaded\n"},
+         "State file ./.vantorstate is larger than 1 MiB: only its first 1 MiB is read\n"
+         "Settings Loaded\nBadges Loaded\nHighscores Loaded\n"},
         {"at the limit", [&] { WriteStateFile(padded); },
          "Settings Loaded\nBadges Loaded\nHighscores Loaded\n"},
     };

@@ -5,7 +5,8 @@
 # 16 bits, a Latin-1 byte and a combining accent finds its assets: the title menu shows on a
 # screenshot that is not blank. Without its data folder it prints one line naming that folder on
 # standard error and runs on until F4; a file of it that is missing, damaged or too small is named
-# there with its reason. $1 is the build directory; the Xvfb wrapper provides DISPLAY.
+# there with its reason. Two copies in one folder: the second says so on standard error and never
+# replaces the state file. $1 is the build directory; the Xvfb wrapper provides DISPLAY.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/../../scripts/lib/game_work.sh"
@@ -25,13 +26,23 @@ menu_shows() {
     return 1
 }
 
-# Starts the game $1 in folder $2 and waits for its window; sets $game.
+# Starts the game $1 in folder $2 and waits for its window; sets $game and $window. Its output
+# goes to $work/out$3.txt and $work/err$3.txt ($3 may be left out).
 start_game() {
-    (cd "$2" && exec env ALSOFT_DRIVERS=null "$1" >"$work/out.txt" 2>"$work/err.txt") &
+    (cd "$2" && exec env ALSOFT_DRIVERS=null "$1" >"$work/out${3:-}.txt" 2>"$work/err${3:-}.txt") &
     game=$!
     stop_at_exit "$game"
-    timeout 20 xdotool search --sync --limit 1 --pid "$game" >/dev/null || fail "$label: no window"
+    window=$(timeout 20 xdotool search --sync --limit 1 --pid "$game") || fail "$label: no window"
 }
+
+# Waits up to 20 s for the game's output $1 to hold the line $2.
+printed() {
+    for _ in $(seq 200); do grep -qxF "$2" "$work/$1" && return 0; sleep 0.1; done
+    return 1
+}
+
+# The state file's inode and change time: a save replaces the file, so both change.
+state_stamp() { stat -c '%i %z' "$1"; }
 
 
 # Runs the game $1 in folder $2 until its title menu shows on a screenshot that is not blank.
@@ -84,7 +95,44 @@ f4_ends "$game" "$label"
 [ "$(grep -cF "$folder/data" "$work/err.txt")" = 1 ] ||
     fail "$label: not one line naming $folder/data on standard error: $(cat "$work/err.txt")"
 
-# 4. Files of the data folder that cannot be loaded: each named once on standard error with its
+# 4. Two copies in one folder: the second says once on standard error that another Lumaphase
+# uses the folder, and none of its saves (here: losing the focus, before and after the first
+# copy has ended) replaces the state file the first copy wrote.
+label="two copies"
+folder=$work/shared
+mkdir -p "$folder"
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+start_game "$build/lumaphase" "$folder" 1
+first=$game
+first_window=$window
+printed out1.txt "Highscores Loaded" || fail "$label: the first copy did not load its state"
+start_game "$build/lumaphase" "$folder" 2
+second=$game
+second_window=$window
+printed out2.txt "Highscores Loaded" || fail "$label: the second copy did not load its state"
+xdotool windowfocus --sync "$first_window"
+xdotool windowfocus --sync "$root"  # the first copy saves on losing the focus
+for _ in $(seq 50); do [ -s "$folder/.vantorstate" ] && break; sleep 0.1; done
+[ -s "$folder/.vantorstate" ] || fail "$label: the first copy saved nothing on losing the focus"
+xdotool windowfocus --sync "$first_window"
+f4_ends "$first" "$label: first copy"
+stamp=$(state_stamp "$folder/.vantorstate")
+for _ in 1 2; do
+    xdotool windowfocus --sync "$second_window"
+    sleep 0.5
+    xdotool windowfocus --sync "$root"
+    sleep 1
+done
+[ "$(state_stamp "$folder/.vantorstate")" = "$stamp" ] ||
+    fail "$label: the second copy replaced the state file"
+xdotool windowfocus --sync "$second_window"
+f4_ends "$second" "$label: second copy"
+expected="Lumaphase: another Lumaphase is using the folder $folder, so this copy will not save its scores or settings"
+[ "$(cat "$work/err2.txt")" = "$expected" ] ||
+    fail "$label: the second copy's standard error is not the one line: $(cat "$work/err2.txt")"
+[ ! -s "$work/err1.txt" ] || fail "$label: the first copy printed errors: $(cat "$work/err1.txt")"
+
+# 5. Files of the data folder that cannot be loaded: each named once on standard error with its
 #    path and the reason, and the game runs on until F4; an image too small for its frames is
 #    named before the runtime error it raises ends the game.
 label="damaged data files"
