@@ -13,7 +13,6 @@ namespace {
 constexpr int FIRST_WIDTH = 640;
 constexpr int FIRST_HEIGHT = 480;
 constexpr int MAX_MODES = 1024;
-const char* const WINDOW_TITLE = "Lumaphase";
 
 void KeyCallback(int key, int action) {
     VxGlfwGame::_glfwGame->OnKey(key, action);
@@ -136,7 +135,7 @@ void VxGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
     ++glfwGraphicsSeq;
     if (!fullscreen) {
         _platform->SetWindowPos((desktop.width - width) / 2, (desktop.height - height) / 2);
-        _platform->SetWindowTitle(WINDOW_TITLE);
+        _platform->SetWindowTitle(VX_WINDOW_TITLE);
     }
     if (_swapInterval >= 0) _platform->SwapInterval(_swapInterval);
     _platform->Enable(VXGLFW_KEY_REPEAT);

@@ -108,7 +108,7 @@ void Glfw3Platform::OpenWindow(int width, int height, int red, int green, int bl
     glfwWindowHint(GLFW_REFRESH_RATE, refreshRate_ > 0 ? refreshRate_ : GLFW_DONT_CARE);
     glfwWindowHint(GLFW_RESIZABLE, resizable_ ? GLFW_TRUE : GLFW_FALSE);
     GLFWmonitor* monitor = mode == VXGLFW_FULLSCREEN ? glfwGetPrimaryMonitor() : nullptr;
-    window_ = glfwCreateWindow(width, height, "", monitor, nullptr);
+    window_ = glfwCreateWindow(width, height, VX_WINDOW_TITLE, monitor, nullptr);
     if (!window_) return;
     glfwSetWindowUserPointer(window_, this);
     glfwMakeContextCurrent(window_);

@@ -21,6 +21,10 @@ constexpr int VXGLFW_AUTO_POLL_EVENTS = 0x30006;
 constexpr int VXGLFW_RELEASE = 0;
 constexpr int VXGLFW_PRESS = 1;
 
+// The name of every window from its creation on, fullscreen included (task switchers show it);
+// the host sets it again on each windowed reopen.
+constexpr const char* VX_WINDOW_TITLE = "Lumaphase";
+
 // 2.7 key codes of the special keys (printable keys keep their ASCII codes).
 constexpr int VXGLFW_KEY_ESC = 257;
 constexpr int VXGLFW_KEY_F1 = 258;
