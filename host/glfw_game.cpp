@@ -61,11 +61,13 @@ void VxGlfwGame::Run() {
     while (_platform->GetWindowParam(VXGLFW_OPENED)) RunPass();
 }
 
+// A suspended game blocks until the next event, except when the window lost the frame just
+// presented (its size changed around it): the frame that repairs the window comes first.
 void VxGlfwGame::RunPass() {
     RenderGame();
-    PresentFrame();
+    const bool frameShown = PresentFrame();
     SleepUntilNextUpdate();
-    if (_suspended) {
+    if (_suspended && frameShown) {
         _platform->WaitEvents();
     } else {
         _platform->PollEvents();
@@ -81,15 +83,17 @@ void VxGlfwGame::RunPass() {
 
 // A frame that drew nothing is not presented: the window keeps showing the previous one. A
 // present that swapped instead of copying leaves the back buffer undefined, so the next frame
-// must be drawn whole.
-void VxGlfwGame::PresentFrame() {
+// must be drawn whole; false then: the window may not show the frame.
+bool VxGlfwGame::PresentFrame() {
     const std::vector<gxtkRect> rects = DrawnRects();
-    if (rects.empty()) return;
+    if (rects.empty()) return true;
     if (!_platform->PresentsRegions()) {
         _platform->SwapBuffers();
     } else if (!_platform->PresentRegions(rects)) {
         WindowDamaged();
+        return false;
     }
+    return true;
 }
 
 void VxGlfwGame::SleepUntilNextUpdate() {

@@ -179,7 +179,7 @@ protected:
 private:
     void ReleaseHeldKeys();
     void RegisterCallbacks();
-    void PresentFrame();  // what the last frame drew, if anything
+    bool PresentFrame();  // what the last frame drew, if anything; false: the window lost it
     void SleepUntilNextUpdate();
     void RunScheduledUpdates();
     void AssignJoysticks();

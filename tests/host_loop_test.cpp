@@ -1,7 +1,7 @@
 // The host's main loop on an injected clock and event pump: the fixed-rate schedule with its
 // catch-up limit, rate 0, suspension and resumption by focus, the dispatch guards, the fatal end
 // of an uncaught error, the window-close path, and presenting only the rectangles a frame drew
-// when the window keeps its back buffer.
+// when the window keeps its back buffer (suspended too).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -237,6 +237,24 @@ TEST_F(PresentTest, APresentThatLostTheBackBufferMakesTheNextFrameWhole) {
     host.RunPasses(1);  // the same frame again
     const std::vector<gxtkRect> whole = {{0, 0, 640, 480}};
     EXPECT_EQ(whole, platform.presentedRects);
+}
+
+// A suspended game waits for events, but not after a present that lost the frame (the window
+// changed size around it): the next pass draws the frame whole and presents it first.
+TEST_F(PresentTest, ASuspendedGameDrawsTheFrameALostPresentOwesBeforeWaiting) {
+    platform.active = false;
+    host.RunPasses(2);
+    ASSERT_TRUE(host.Suspended());
+    platform.keepsPresented = false;
+    delegate->x = 200;
+    const int waits = platform.waits;
+    host.RunPasses(1);
+    EXPECT_EQ(waits, platform.waits) << "blocked with the window showing a lost frame";
+    platform.keepsPresented = true;
+    platform.presentedRects.clear();
+    host.RunPasses(1);
+    EXPECT_EQ((std::vector<gxtkRect>{{0, 0, 640, 480}}), platform.presentedRects);
+    EXPECT_EQ(waits + 1, platform.waits) << "once the frame is shown, the loop waits again";
 }
 
 TEST_F(PresentTest, ASwappingWindowGetsChangedFramesWholeAndNothingForTheSameFrame) {
