@@ -72,6 +72,10 @@ void VxGlfwGame::RunPass() {
     } else {
         _platform->PollEvents();
     }
+    if (_endRequested) {
+        EndOnRequest();
+        return;
+    }
     CheckFocus();
     if (_suspended) return;
     if (_updateRate == 0) {
@@ -111,6 +115,17 @@ void VxGlfwGame::CheckFocus() {
         SuspendGame();
         _nextUpdate = 0;
     }
+}
+
+void VxGlfwGame::RequestEnd() {
+    _endRequested = true;
+    _platform->PostEmptyEvent();
+}
+
+// Saved as on a focus loss, then the window goes and the loop with it.
+void VxGlfwGame::EndOnRequest() {
+    SuspendToEnd();
+    _platform->CloseWindow();
 }
 
 // Up to four updates to catch up with the schedule; a larger backlog is dropped.

@@ -215,6 +215,10 @@ void Glfw3Platform::WaitEvents() {
     sizesKnown_ = false;
 }
 
+void Glfw3Platform::PostEmptyEvent() {
+    glfwPostEmptyEvent();
+}
+
 // The X server is asked once between two event polls: the size holds for one pass of the loop.
 void Glfw3Platform::KnowSizes() {
     if (sizesKnown_) return;

@@ -3,6 +3,7 @@
 // VxVantorGame (the program's host with the process entry). One host object per process.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 
 #include "audio/audio.h"
@@ -90,6 +91,9 @@ public:
     // [SECTION] Dispatch into the game: guard, state change, delegate call, collector step
     virtual void StartGame();
     virtual void SuspendGame();
+    // SuspendGame for a process about to end: the game's suspension step (which saves) runs
+    // also when the game is suspended already.
+    void SuspendToEnd();
     virtual void ResumeGame();
     virtual void UpdateGame();
     virtual void RenderGame();
@@ -153,8 +157,11 @@ public:
 
     // [SECTION] Main loop
     virtual void Run();  // first window, StartGame, passes until the window is gone
-    void RunPass();      // render, present, sleep, events, focus check, 0-4 updates
+    void RunPass();      // render, present, sleep, events, end request, focus, 0-4 updates
     void CheckFocus();   // suspend or resume by the window's ACTIVE parameter
+    // Any thread (an end signal's watcher): the session is ending. The next pass, woken if the
+    // loop waits for events, saves as losing the focus does and closes the window: Run returns.
+    void RequestEnd();
 
     // [SECTION] Platform callbacks (key codes: 2.7 numbering in, host numbering out)
     static int TransKey(int glfwKey);  // 2.7 key code -> host key code, 0 for none
@@ -175,12 +182,14 @@ protected:
     int _swapInterval = 1;  // applied to every new window; negative leaves the driver's
     VxPlatform* _platform;
     int _joystickOfPort[4] = {-1, -1, -1, -1};  // platform joystick index per unit, -1 none
+    std::atomic<bool> _endRequested{false};     // set by RequestEnd from any thread
 
 private:
     void ReleaseHeldKeys();
     void RegisterCallbacks();
     bool PresentFrame();  // what the last frame drew, if anything; false: the window lost it
     void SleepUntilNextUpdate();
+    void EndOnRequest();
     void RunScheduledUpdates();
     void AssignJoysticks();
 };

@@ -78,6 +78,8 @@ public:
     // [SECTION] Events and input (callbacks run inside PollEvents / WaitEvents)
     virtual void PollEvents() = 0;
     virtual void WaitEvents() = 0;
+    // Any thread: a WaitEvents blocked now, or the next one, returns.
+    virtual void PostEmptyEvent() = 0;
     virtual int GetKey(int key) = 0;  // 2.7 key code -> VXGLFW_PRESS / VXGLFW_RELEASE
     virtual void GetMousePos(int* x, int* y) = 0;
     virtual void SetKeyCallback(VxKeyFun fun) = 0;
