@@ -63,7 +63,11 @@ void VxGame::StartGame() {
 }
 
 void VxGame::SuspendGame() {
-    if (!_started || _suspended) return;
+    if (!_suspended) SuspendToEnd();
+}
+
+void VxGame::SuspendToEnd() {
+    if (!_started) return;
     _suspended = true;
     Dispatch([this] { _delegate->SuspendGame(); });
 }

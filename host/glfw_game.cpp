@@ -13,7 +13,6 @@ namespace {
 constexpr int FIRST_WIDTH = 640;
 constexpr int FIRST_HEIGHT = 480;
 constexpr int MAX_MODES = 1024;
-const char* const WINDOW_TITLE = "Lumaphase";
 
 void KeyCallback(int key, int action) {
     VxGlfwGame::_glfwGame->OnKey(key, action);
@@ -62,14 +61,20 @@ void VxGlfwGame::Run() {
     while (_platform->GetWindowParam(VXGLFW_OPENED)) RunPass();
 }
 
+// A suspended game blocks until the next event, except when the window lost the frame just
+// presented (its size changed around it): the frame that repairs the window comes first.
 void VxGlfwGame::RunPass() {
     RenderGame();
-    PresentFrame();
+    const bool frameShown = PresentFrame();
     SleepUntilNextUpdate();
-    if (_suspended) {
+    if (_suspended && frameShown) {
         _platform->WaitEvents();
     } else {
         _platform->PollEvents();
+    }
+    if (_endRequested) {
+        EndOnRequest();
+        return;
     }
     CheckFocus();
     if (_suspended) return;
@@ -82,15 +87,17 @@ void VxGlfwGame::RunPass() {
 
 // A frame that drew nothing is not presented: the window keeps showing the previous one. A
 // present that swapped instead of copying leaves the back buffer undefined, so the next frame
-// must be drawn whole.
-void VxGlfwGame::PresentFrame() {
+// must be drawn whole; false then: the window may not show the frame.
+bool VxGlfwGame::PresentFrame() {
     const std::vector<gxtkRect> rects = DrawnRects();
-    if (rects.empty()) return;
+    if (rects.empty()) return true;
     if (!_platform->PresentsRegions()) {
         _platform->SwapBuffers();
     } else if (!_platform->PresentRegions(rects)) {
         WindowDamaged();
+        return false;
     }
+    return true;
 }
 
 void VxGlfwGame::SleepUntilNextUpdate() {
@@ -108,6 +115,17 @@ void VxGlfwGame::CheckFocus() {
         SuspendGame();
         _nextUpdate = 0;
     }
+}
+
+void VxGlfwGame::RequestEnd() {
+    _endRequested = true;
+    _platform->PostEmptyEvent();
+}
+
+// Saved as on a focus loss, then the window goes and the loop with it.
+void VxGlfwGame::EndOnRequest() {
+    SuspendToEnd();
+    _platform->CloseWindow();
 }
 
 // Up to four updates to catch up with the schedule; a larger backlog is dropped.
@@ -136,7 +154,7 @@ void VxGlfwGame::SetGlfwWindow(int width, int height, int red, int green, int bl
     ++glfwGraphicsSeq;
     if (!fullscreen) {
         _platform->SetWindowPos((desktop.width - width) / 2, (desktop.height - height) / 2);
-        _platform->SetWindowTitle(WINDOW_TITLE);
+        _platform->SetWindowTitle(VX_WINDOW_TITLE);
     }
     if (_swapInterval >= 0) _platform->SwapInterval(_swapInterval);
     _platform->Enable(VXGLFW_KEY_REPEAT);

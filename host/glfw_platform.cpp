@@ -108,7 +108,7 @@ void Glfw3Platform::OpenWindow(int width, int height, int red, int green, int bl
     glfwWindowHint(GLFW_REFRESH_RATE, refreshRate_ > 0 ? refreshRate_ : GLFW_DONT_CARE);
     glfwWindowHint(GLFW_RESIZABLE, resizable_ ? GLFW_TRUE : GLFW_FALSE);
     GLFWmonitor* monitor = mode == VXGLFW_FULLSCREEN ? glfwGetPrimaryMonitor() : nullptr;
-    window_ = glfwCreateWindow(width, height, "", monitor, nullptr);
+    window_ = glfwCreateWindow(width, height, VX_WINDOW_TITLE, monitor, nullptr);
     if (!window_) return;
     glfwSetWindowUserPointer(window_, this);
     glfwMakeContextCurrent(window_);
@@ -213,6 +213,10 @@ void Glfw3Platform::PollEvents() {
 void Glfw3Platform::WaitEvents() {
     glfwWaitEvents();
     sizesKnown_ = false;
+}
+
+void Glfw3Platform::PostEmptyEvent() {
+    glfwPostEmptyEvent();
 }
 
 // The X server is asked once between two event polls: the size holds for one pass of the loop.

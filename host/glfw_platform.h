@@ -43,6 +43,7 @@ public:
     std::vector<VxVidMode> GetVideoModes(int maxCount) override;
     void PollEvents() override;
     void WaitEvents() override;
+    void PostEmptyEvent() override;
     int GetKey(int key) override;
     void GetMousePos(int* x, int* y) override;
     void SetKeyCallback(VxKeyFun fun) override { keyFun_ = fun; }

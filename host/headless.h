@@ -42,6 +42,7 @@ public:
     int sleeps = 0;                        // Sleep calls
     int waits = 0;                         // WaitEvents calls
     int polls = 0;                         // PollEvents calls
+    int emptyEvents = 0;                   // PostEmptyEvent calls
     int swaps = 0;                         // SwapBuffers calls
     bool presentsRegions = false;          // what PresentsRegions answers
     bool keepsPresented = true;            // what PresentRegions answers: back buffer kept
@@ -84,6 +85,7 @@ public:
     std::vector<VxVidMode> GetVideoModes(int maxCount) override;
     void PollEvents() override;
     void WaitEvents() override;
+    void PostEmptyEvent() override { ++emptyEvents; }
     int GetKey(int key) override { return heldKeys.count(key) ? VXGLFW_PRESS : VXGLFW_RELEASE; }
     void GetMousePos(int* mx, int* my) override { *mx = mouseX, *my = mouseY; }
     void SetKeyCallback(VxKeyFun fun) override { keyFun = fun; }

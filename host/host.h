@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "audio/audio.h"
@@ -99,6 +100,9 @@ public:
     // [SECTION] Dispatch into the game: guard, state change, delegate call, collector step
     virtual void StartGame();
     virtual void SuspendGame();
+    // SuspendGame for a process about to end: the game's suspension step (which saves) runs
+    // also when the game is suspended already.
+    void SuspendToEnd();
     virtual void ResumeGame();
     virtual void UpdateGame();
     virtual void RenderGame();
@@ -166,8 +170,11 @@ public:
 
     // [SECTION] Main loop
     virtual void Run();  // first window, StartGame, passes until the window is gone
-    void RunPass();      // render, present, sleep, events, focus check, 0-4 updates
+    void RunPass();      // render, present, sleep, events, end request, focus, 0-4 updates
     void CheckFocus();   // suspend or resume by the window's ACTIVE parameter
+    // Any thread (an end signal's watcher): the session is ending. The next pass, woken if the
+    // loop waits for events, saves as losing the focus does and closes the window: Run returns.
+    void RequestEnd();
 
     // [SECTION] Platform callbacks (key codes: 2.7 numbering in, host numbering out)
     static int TransKey(int glfwKey);  // 2.7 key code -> host key code, 0 for none
@@ -189,12 +196,14 @@ protected:
     VxPlatform* _platform;
     int _joystickOfPort[4] = {-1, -1, -1, -1};  // platform joystick index per unit, -1 none
     bool _dataFolderMissing = false;  // named once at start; its files are not named one by one
+    std::atomic<bool> _endRequested{false};  // set by RequestEnd from any thread
 
 private:
     void ReleaseHeldKeys();
     void RegisterCallbacks();
-    void PresentFrame();  // what the last frame drew, if anything
+    bool PresentFrame();  // what the last frame drew, if anything; false: the window lost it
     void SleepUntilNextUpdate();
+    void EndOnRequest();
     void RunScheduledUpdates();
     void AssignJoysticks();
 };

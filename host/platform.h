@@ -21,6 +21,10 @@ constexpr int VXGLFW_AUTO_POLL_EVENTS = 0x30006;
 constexpr int VXGLFW_RELEASE = 0;
 constexpr int VXGLFW_PRESS = 1;
 
+// The name of every window from its creation on, fullscreen included (task switchers show it);
+// the host sets it again on each windowed reopen.
+constexpr const char* VX_WINDOW_TITLE = "Lumaphase";
+
 // 2.7 key codes of the special keys (printable keys keep their ASCII codes).
 constexpr int VXGLFW_KEY_ESC = 257;
 constexpr int VXGLFW_KEY_F1 = 258;
@@ -74,6 +78,8 @@ public:
     // [SECTION] Events and input (callbacks run inside PollEvents / WaitEvents)
     virtual void PollEvents() = 0;
     virtual void WaitEvents() = 0;
+    // Any thread: a WaitEvents blocked now, or the next one, returns.
+    virtual void PostEmptyEvent() = 0;
     virtual int GetKey(int key) = 0;  // 2.7 key code -> VXGLFW_PRESS / VXGLFW_RELEASE
     virtual void GetMousePos(int* x, int* y) = 0;
     virtual void SetKeyCallback(VxKeyFun fun) = 0;

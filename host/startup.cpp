@@ -7,6 +7,7 @@
 #include "audio/audio.h"
 #include "graphics/graphics.h"
 #include "host/app.h"
+#include "host/end_signals.h"
 #include "host/glfw_platform.h"
 #include "host/host.h"
 #include "input/input.h"
@@ -31,7 +32,17 @@ c_App* vx_host_StartUp(void (*gameInit)(), c_App* (*createApp)()) {
     return createApp();
 }
 
+namespace {
+
+void EndSignalArrived() {
+    VxGlfwGame::_glfwGame->RequestEnd();
+}
+
+}  // namespace
+
+// A logout, a closed terminal or Ctrl+C saves and ends through the normal end of Run and main.
 int VxVantorGame::Main(int argc, const char** argv, void (*gameInit)(), c_App* (*createApp)()) {
+    vx_end_signals_Hold();
     Glfw3Platform platform;
     if (!platform.Init()) {
         printf("glfwInit failed\n");
@@ -42,6 +53,7 @@ int VxVantorGame::Main(int argc, const char** argv, void (*gameInit)(), c_App* (
     VxGame::argc = argc;
     VxGame::argv = argv;
     vx_install_signal_handlers();
+    vx_end_signals_Start(EndSignalArrived);
     // Every end of the process (the runtime's empty error included) closes the audio device
     // first; left open, OpenAL reports it on standard error as it unloads.
     std::atexit(vx_audio_CloseDevice);
@@ -53,6 +65,7 @@ int VxVantorGame::Main(int argc, const char** argv, void (*gameInit)(), c_App* (
         platform.Terminate();
         game->Die(error);
     }
+    vx_end_signals_Stop();
     platform.Terminate();
     return 0;
 }

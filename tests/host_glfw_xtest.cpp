@@ -1,6 +1,6 @@
 // The GLFW 3 platform on a real X server: window open, size, title and close; fullscreen at the
-// desktop mode; keys, characters and the mouse arriving through the 2.7-style callbacks; ACTIVE
-// following the input focus. Input is produced with xdotool.
+// desktop mode, titled from its creation; keys, characters and the mouse arriving through the
+// 2.7-style callbacks; ACTIVE following the input focus. Input is produced with xdotool.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -98,6 +98,9 @@ TEST_F(GlfwPlatformTest, WindowOpensAtItsSizeAndClosesAndFullscreenTakesTheDeskt
     platform.GetWindowSize(&width, &height);
     EXPECT_EQ(1280, width);
     EXPECT_EQ(720, height);
+    // No title call for a fullscreen window: it is named from its creation, for task switchers.
+    EXPECT_FALSE(Shell("timeout 5 xdotool search --sync --limit 1 --name '^Lumaphase$'").empty())
+        << "no window titled Lumaphase once the fullscreen window is open";
     platform.CloseWindow();
     EXPECT_EQ(0, platform.GetWindowParam(VXGLFW_OPENED));
     EXPECT_EQ(0, platform.GetWindowParam(VXGLFW_ACTIVE));

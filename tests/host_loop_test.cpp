@@ -1,7 +1,7 @@
 // The host's main loop on an injected clock and event pump: the fixed-rate schedule with its
 // catch-up limit, rate 0, suspension and resumption by focus, the dispatch guards, the fatal end
-// of an uncaught error, the window-close path, and presenting only the rectangles a frame drew
-// when the window keeps its back buffer.
+// of an uncaught error, the window-close path, the end on request, and presenting only the
+// rectangles a frame drew when the window keeps its back buffer (suspended too).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -154,6 +154,33 @@ TEST_F(LoopTest, FocusCheckFollowsTheActiveParameterOncePerChange) {
     EXPECT_FALSE(host.Suspended());
 }
 
+// An end request (an end signal's watcher calls RequestEnd) wakes a loop waiting for events; the
+// next pass runs the suspension step, which saves, even when the game is suspended already, and
+// then closes the window instead of updating.
+TEST(HostRun, EndRequestSuspendsOnceMoreAndClosesTheWindow) {
+    for (bool suspendedBefore : {false, true}) {
+        SCOPED_TRACE(suspendedBefore ? "suspended before the request" : "running");
+        VxHeadlessGame host;
+        RecordingDelegate* game = new RecordingDelegate();
+        host.StartWithDelegate(game);
+        HeadlessPlatform& platform = host.Platform();
+        host.SetUpdateRate(60);
+        platform.active = !suspendedBefore;
+        host.RunPasses(2);
+        const int suspensions = game->Count("suspend");
+        ASSERT_EQ(suspendedBefore ? 1 : 0, suspensions);
+        const int updates = game->updates;
+
+        host.RequestEnd();
+        EXPECT_EQ(1, platform.emptyEvents) << "a loop blocked waiting for events must wake";
+        host.RunPasses(3);
+        EXPECT_EQ(suspensions + 1, game->Count("suspend"));
+        EXPECT_EQ("suspend", game->calls.back());
+        EXPECT_EQ(updates, game->updates);
+        EXPECT_FALSE(platform.opened) << "the window stays: Run would not return";
+    }
+}
+
 TEST_F(LoopTest, OnlyFramesThatDrewArePresentedAndExposureReachesTheDelegate) {
     host.RunPasses(3);
     EXPECT_EQ(3, platform.swaps);
@@ -237,6 +264,24 @@ TEST_F(PresentTest, APresentThatLostTheBackBufferMakesTheNextFrameWhole) {
     host.RunPasses(1);  // the same frame again
     const std::vector<gxtkRect> whole = {{0, 0, 640, 480}};
     EXPECT_EQ(whole, platform.presentedRects);
+}
+
+// A suspended game waits for events, but not after a present that lost the frame (the window
+// changed size around it): the next pass draws the frame whole and presents it first.
+TEST_F(PresentTest, ASuspendedGameDrawsTheFrameALostPresentOwesBeforeWaiting) {
+    platform.active = false;
+    host.RunPasses(2);
+    ASSERT_TRUE(host.Suspended());
+    platform.keepsPresented = false;
+    delegate->x = 200;
+    const int waits = platform.waits;
+    host.RunPasses(1);
+    EXPECT_EQ(waits, platform.waits) << "blocked with the window showing a lost frame";
+    platform.keepsPresented = true;
+    platform.presentedRects.clear();
+    host.RunPasses(1);
+    EXPECT_EQ((std::vector<gxtkRect>{{0, 0, 640, 480}}), platform.presentedRects);
+    EXPECT_EQ(waits + 1, platform.waits) << "once the frame is shown, the loop waits again";
 }
 
 TEST_F(PresentTest, ASwappingWindowGetsChangedFramesWholeAndNothingForTheSameFrame) {

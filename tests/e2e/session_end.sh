@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The session ended from outside, on the real binary. SIGTERM at the title menu, SIGINT with the
+# options box open just after a setting changed in it, and SIGHUP while the window is unfocused
+# (the game suspended, blocked waiting for events) each save the state and end the game with
+# status 0, the changed setting in the file. With its standard output a pipe whose reader has
+# gone, the game plays on: a save with the F1 overlay on (which prints the state first) still
+# writes the file, and F4 ends the game with status 0.
+set -uo pipefail
+build=$(cd "$1" && pwd)
+source "$(dirname "$0")/../../scripts/lib/game_work.sh"
+source "$(dirname "$0")/../../scripts/lib/game_screen.sh"
+cd "$work" || exit 1
+
+SFX_LEVEL=6  # field of the effects level in the state file (0 Loud ... 3 OFF)
+root=$(xwininfo -root | awk '/Window id/{print $4}')
+
+# Starts the game with its standard output into $1 (out.txt by default) and waits for the menu.
+start_game() {
+    "$bin" >"${1:-$work/out.txt}" 2>"$work/err.txt" &
+    game=$!
+    stop_at_exit "$game"
+    wid=$(timeout 20 xdotool search --sync --limit 1 --pid "$game") || fail "no game window"
+    wait_until 15 menu_or_ended
+    if game_ended; then
+        local status=0
+        reap "$game" || status=$?
+        fail "the game ended at start with status $status"
+    fi
+    shows "$MENU_HEADING" || fail "the title menu never showed"
+}
+
+menu_or_ended() { game_ended || shows "$MENU_HEADING"; }
+
+state_saved() { grep -Eq '^(-?[0-9]+\|){203}$' .vantorstate 2>/dev/null; }
+field() { awk -F'|' -v n="$1" '{ print $(n + 1) }' .vantorstate; }
+
+# Signal $1 ends the game within 10 s with status 0, after writing a whole state file.
+signal_saves_and_ends() {
+    rm -f .vantorstate
+    kill -s "$1" "$game"
+    wait_until 10 game_ended || fail "$1: the game is still running"
+    local status=0
+    reap "$game" || status=$?
+    [ "$status" = 0 ] || fail "$1 ended the game with status $status"
+    state_saved || fail "$1 left no saved state: '$(cat .vantorstate 2>&1)'"
+}
+
+# The window loses the focus: the game suspends, which saves.
+unfocus() {
+    rm -f .vantorstate
+    xdotool windowfocus --sync "$root"
+    wait_until 10 state_saved || fail "losing the focus saved nothing"
+}
+
+# 1. At the title menu.
+start_game
+signal_saves_and_ends TERM
+level=$(field $SFX_LEVEL)
+
+# 2. Options box open, the effects level just changed (one row down from the gear, then Fire).
+start_game
+key Left
+key space 0.1
+wait_until 10 hides "$MENU_HEADING" || fail "the options box did not open"
+sleep 1  # the box slides in and ignores input until it is up
+key Down
+key space 0.5
+signal_saves_and_ends INT
+[ "$(field $SFX_LEVEL)" = $(((level + 1) % 4)) ] ||
+    fail "the effects level changed in the options box was not saved: $(field $SFX_LEVEL), was $level"
+
+# 3. Unfocused: suspended and blocked waiting for events, it saves again and ends.
+start_game
+unfocus
+sleep 0.5
+signal_saves_and_ends HUP
+
+# 4. Standard output into a pipe whose reader takes one byte and goes.
+mkfifo pipe
+head -c 1 pipe >/dev/null &
+reader=$!
+start_game pipe
+wait "$reader"
+key F1
+unfocus
+alive || fail "a write to the closed pipe ended the game"
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+f4_ends "$game" "with standard output closed"
+
+echo "session_end: all checks passed"
