@@ -305,6 +305,7 @@ TEST(AudioNoSoundCard, PrintsErrorLinesAndPlaysOnSilently) {
               "OpenAl error: alcOpenDevice failed\n"
               "sample loaded\n"
               "channel 0 state 0\n"
+              "Lumaphase: cannot load missing.ogg (missing)\n"
               "music -1\n"
               "closed: channel 0 state 0\n");
 }
