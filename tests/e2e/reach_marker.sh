@@ -55,6 +55,7 @@ expect_ring() {
     wait_for 120 said "reach: $1 " || fail "no $1 level with the player by a mirror"
     set -- $(grep "reach: $1 " "$work/out.txt" | head -1 | cut -d' ' -f2-)
     sleep 0.3
+    window_found || fail "$1: no game window"  # where it is now: it is centred after it opens
     kill -STOP "$GAME_PID"
     import -window root -crop "$geometry" +repage "$artifacts/$1.png" 2>/dev/null
     status=$?

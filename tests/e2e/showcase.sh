@@ -47,6 +47,7 @@ keep_board() {
 
 # The game's window into $2 and the board on screen beside it, taken while the game is held still.
 shoot() {
+    window_found || fail "$1: no game window"  # where it is now: it is centred after it opens
     kill -STOP "$GAME_PID"
     import -window root -crop "$geometry" +repage "$2" 2>/dev/null
     status=$?
