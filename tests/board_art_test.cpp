@@ -1,7 +1,7 @@
 // The generated art as the player sees it: the mirror's glass lies on the side a beam must come
-// from to be reflected, at any facing, through the game's real draw path; targets and bugs hold
-// 3:1 contrast on every level background the generator picks, in every tint the game gives
-// them; the HUD score digits stand out from their rim; every glyph of the game font stays
+// from to be reflected, at any facing, through the game's real draw path; targets hold 3:1 and
+// bugs 4.5:1 contrast on every level background the generator picks, in every tint the game
+// gives them; the HUD score digits stand out from their rim; every glyph of the game font stays
 // inside its advance. On the title menu at 640 x 480, through the same draw path and in the art
 // of every tier: the score lists end two pixels inside the window, and the difficulty wheel's
 // buttons lie on the screen and hold their labels.
@@ -309,11 +309,15 @@ TEST(BoardArt, LitMirrorGlowsWarmWhereTheUnlitOneIsCool) {
 
 struct TintedSprite {
     const char* name;
-    int first, last;  // frames
-    bool heats;       // tinted (255 - 2e, 255 - e, 255) for heat e = 0..80, else white
+    int first, last;     // frames
+    bool heats;          // tinted (255 - 2e, 255 - e, 255) for heat e = 0..80, else white
+    double minContrast;  // on its worst background, in its worst tint
 };
 
-const TintedSprite kBoardSprites[] = {{"bug", 7, 12, false}, {"target", 35, 41, true}};
+// Bugs are small and walk over everything, so they are held to more than targets, which are
+// bigger and fixed where the player looks for them.
+const TintedSprite kBoardSprites[] = {{"bug", 7, 12, false, 4.5},
+                                      {"target", 35, 41, true, kMinContrast}};
 
 std::vector<Rgb> TintsOf(const TintedSprite& sprite) {
     std::vector<Rgb> tints;
@@ -369,7 +373,7 @@ TEST_F(BoardArtTest, TargetsAndBugsStandOutOnEveryLevelBackground) {
             double worst = 1e9;
             for (Rgb tint : TintsOf(sprite))
                 for (Rgb ground : grounds) worst = std::min(worst, BestContrast(s, tint, ground));
-            EXPECT_GE(worst, kMinContrast);
+            EXPECT_GE(worst, sprite.minContrast);
             std::printf("%-7s frame %2d  min contrast over every background %.2f\n", sprite.name,
                         frame, worst);
             EXPECT_GE(s.darkEdgeShare, 0.9) << "no dark outline";
