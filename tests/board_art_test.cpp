@@ -1,9 +1,11 @@
-// The generated art as the player sees it on the board: the mirror's glass lies on the side a
-// beam must come from to be reflected, at any facing, through the game's real draw path; targets
-// and bugs hold 3:1 contrast on every level background the generator picks, in every tint the
-// game gives them, and so does the ring that marks the mirror in reach; the HUD score digits stand
-// out from their rim; every glyph of the game font stays inside its advance, so the title menu's
-// score lists end on a 640-wide screen.
+// The generated art as the player sees it: the mirror's glass lies on the side a beam must come
+// from to be reflected, at any facing, through the game's real draw path; targets hold 3:1 and
+// bugs 4.5:1 contrast on every level background the generator picks, in every tint the game
+// gives them, and the ring that marks the mirror in reach holds 3:1 too; the HUD score digits
+// stand out from their rim; every glyph of the game font stays inside its advance. On the title
+// menu at 640 x 480, through the same draw path and in the art of every tier: the score lists end
+// two pixels inside the window, and the difficulty wheel's buttons lie on the screen and hold
+// their labels.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,7 @@ constexpr int kSpriteCell = 36;
 constexpr int kSpriteColumns = 7;
 constexpr int kFontCell = 16;  // game font cells, 16 a row
 constexpr int kFontColumns = 16;
+constexpr double kAdvanceBeforePen = 6.5;  // units of a glyph's advance left of its pen
 constexpr double kMinContrast = 3.0;
 constexpr double kBackdropAlpha = 0.05;  // the white backdrop pattern drawn over the board
 
@@ -57,6 +60,23 @@ Png LoadPng(const std::string& name) {
     }
     std::free(data);
     return p;
+}
+
+const char* TierSuffix(int tier) {
+    return tier == 4 ? "-hd2" : tier == 2 ? "-hd" : "";
+}
+
+// One tier of an image, with the size of its cells in texels.
+struct TierImage {
+    Png png;
+    int cell = 0, columns = 0;
+    const unsigned char* at(int frame, int tx, int ty) const {
+        return png.at((frame % columns) * cell + tx, (frame / columns) * cell + ty);
+    }
+};
+
+TierImage LoadTier(const std::string& name, int cellUnits, int columns, int tier) {
+    return {LoadPng(name + TierSuffix(tier) + ".png"), cellUnits * tier, columns};
 }
 
 double Linear(double channel) {
@@ -290,11 +310,15 @@ TEST(BoardArt, LitMirrorGlowsWarmWhereTheUnlitOneIsCool) {
 
 struct TintedSprite {
     const char* name;
-    int first, last;  // frames
-    bool heats;       // tinted (255 - 2e, 255 - e, 255) for heat e = 0..80, else white
+    int first, last;     // frames
+    bool heats;          // tinted (255 - 2e, 255 - e, 255) for heat e = 0..80, else white
+    double minContrast;  // on its worst background, in its worst tint
 };
 
-const TintedSprite kBoardSprites[] = {{"bug", 7, 12, false}, {"target", 35, 41, true}};
+// Bugs are small and walk over everything, so they are held to more than targets, which are
+// bigger and fixed where the player looks for them.
+const TintedSprite kBoardSprites[] = {{"bug", 7, 12, false, 4.5},
+                                      {"target", 35, 41, true, kMinContrast}};
 
 std::vector<Rgb> TintsOf(const TintedSprite& sprite) {
     std::vector<Rgb> tints;
@@ -350,7 +374,7 @@ TEST_F(BoardArtTest, TargetsAndBugsStandOutOnEveryLevelBackground) {
             double worst = 1e9;
             for (Rgb tint : TintsOf(sprite))
                 for (Rgb ground : grounds) worst = std::min(worst, BestContrast(s, tint, ground));
-            EXPECT_GE(worst, kMinContrast);
+            EXPECT_GE(worst, sprite.minContrast);
             std::printf("%-7s frame %2d  min contrast over every background %.2f\n", sprite.name,
                         frame, worst);
             EXPECT_GE(s.darkEdgeShare, 0.9) << "no dark outline";
@@ -428,18 +452,16 @@ TEST_F(BoardArtTest, HudScoreDigitsStandOutFromTheirRim) {
     EXPECT_GE(worstRim, kMinContrast);
 }
 
-// Each glyph's ink, rim and shadow included, lies inside its advance: from half an advance
-// before the pen to where the next glyph's advance starts (the text code centres a glyph on
-// its pen; the kerning comes from the text code's own layout of the letter followed by "H").
-// Texels less than half covered (anti-aliased fringes) are not ink here.
+// Each glyph's ink, rim and shadow included, lies inside its advance: from 6.5 units before the
+// pen (the text code centres a glyph's cell on its pen) to where the next glyph's advance starts
+// (the kerning comes from the text code's own layout of the letter followed by "H"). Texels
+// less than half covered (anti-aliased fringes) are not ink here.
 TEST_F(BoardArtTest, EveryGlyphStaysInsideItsAdvance) {
     app->p_ResetDraw();
-    const int advance = app->p_FontMetric(app->currentFont, c_MyApp::FONT_METRIC_WIDTH);
     for (int tier : {1, 2, 4}) {
-        const char* suffix = tier == 4 ? "-hd2" : tier == 2 ? "-hd" : "";
-        const Png font = LoadPng(std::string("fonts/shadow_editundo") + suffix + ".png");
-        ASSERT_FALSE(font.rgba.empty());
-        const int cell = kFontCell * tier;
+        const TierImage font = LoadTier("fonts/shadow_editundo", kFontCell, kFontColumns, tier);
+        ASSERT_FALSE(font.png.rgba.empty());
+        const int cell = font.cell;
         for (int c = '!'; c <= '~'; ++c) {
             app->drawCount = 0;
             const char pair[3] = {char(c), 'H', 0};
@@ -447,56 +469,208 @@ TEST_F(BoardArtTest, EveryGlyphStaysInsideItsAdvance) {
             std::vector<DrawRecord> glyphs = ReadRecords(app);
             ASSERT_EQ(2u, glyphs.size());
             const double step = glyphs[1].x - glyphs[0].x;  // this letter's advance, kerned
-            const int frame = c - 32, x0 = (frame % kFontColumns) * cell,
-                      y0 = (frame / kFontColumns) * cell;
             int left = cell, right = -1;
-            for (int y = y0; y < y0 + cell; ++y)
-                for (int x = x0; x < x0 + cell; ++x)
-                    if (font.at(x, y)[3] >= kHalfCovered)
-                        left = std::min(left, x - x0), right = std::max(right, x - x0);
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                    if (font.at(c - 32, x, y)[3] >= kHalfCovered)
+                        left = std::min(left, x), right = std::max(right, x);
             ASSERT_GE(right, 0) << char(c);
-            const double pen = cell / 2.0, from = pen - tier * advance / 2.0;
+            const double pen = cell / 2.0, from = pen - tier * kAdvanceBeforePen;
             EXPECT_GE(left, from) << "'" << char(c) << "' tier " << tier;
             EXPECT_LE(right + 1, from + tier * step) << "'" << char(c) << "' tier " << tier;
         }
     }
 }
 
-// With eight-digit scores in both lists, every glyph the title menu draws at 640 x 480 ends
-// on the screen: the rightmost texel with any ink lies left of x = 640.
-TEST_F(BoardArtTest, TitleScoreListsEndOnA640WideScreen) {
-    const Png font = LoadPng("fonts/shadow_editundo.png");
-    ASSERT_FALSE(font.rgba.empty());
-    app->m_Difficulty = 2;
-    app->m_MenuSel = 1;
-    for (int i = 0; i < 10; ++i) {
-        app->m_Scores[app->p_BestIndex(i)] = 99999999 - i;
-        app->m_Scores[app->p_LastIndex(i)] = 88888888 - i;
+// [SECTION] Title menu
+
+constexpr int kButtonsColumns = 4;  // image "common/Buttons", 64 x 64 cells
+constexpr int kButtonCell = 64;
+constexpr int kFirstWheelButton = 0;  // frames 0-2: Easy, Normal, Hard
+constexpr int kLastWheelButton = 2;
+constexpr int kScreenWidth = 640, kScreenHeight = 480;
+constexpr double kEdgeMargin = 2;  // pixels of the window the score lists leave clear
+
+class TitleMenuArtTest : public BoardArtTest {
+protected:
+    // The menu at rest, wheel in focus with item `selected` chosen, rendered through the seam.
+    void ShowMenu(int selected) {
+        app->m_MenuSel = selected;
+        app->m_WheelTarget = -c_MyApp::WHEEL_STEP_ANGLE * selected;
+        app->m_WheelAngle = app->m_WheelTarget;
+        app->m_MenuFocus = 1;  // the wheel
+        app->m_Mode = MODE_MENU;
+        host.Step(60);  // the menu has slid in
+        seam.ResetCounts();
+        host.Render();
     }
-    app->m_Mode = MODE_MENU;
-    host.Step(60);  // the menu has slid in
-    seam.ResetCounts();
-    host.Render();
-    const int slot = app->currentFont;
-    double inkRight = 0;
-    int listEnds = 0;  // glyphs in the last column of the lists
-    for (const Quad& q : QuadsOf(slot)) {
-        if (q.centreX() < 0 || q.centreX() > 640) continue;
-        listEnds += q.centreX() > 630;
-        int fx = 0, fy = 0;
-        FrameOrigin(q, slot, &fx, &fy);
-        for (int ty = 0; ty < kFontCell; ++ty) {
-            for (int tx = 0; tx < kFontCell; ++tx) {
-                if (font.at(fx + tx, fy + ty)[3] == 0) continue;
+
+    // The frame a quad of image `slot` shows (the image has `columns` frames a row).
+    int FrameOf(const Quad& q, int slot, int columns) {
+        const gxtkSurface* s = app->images[slot]->m_surface;
+        const double cell = (q.v[1].u - q.v[0].u) / s->uScale;  // texels of the loaded tier
+        int x = 0, y = 0;
+        FrameOrigin(q, slot, &x, &y);
+        return static_cast<int>(std::lround(y / cell)) * columns +
+               static_cast<int>(std::lround(x / cell));
+    }
+
+    // Where device point (x, y) falls in a quad's frame, as fractions 0..1 of the frame.
+    static void InFrame(const Quad& q, double x, double y, double* s, double* t) {
+        const double ax = q.v[1].x - q.v[0].x, ay = q.v[1].y - q.v[0].y;
+        const double bx = q.v[3].x - q.v[0].x, by = q.v[3].y - q.v[0].y;
+        const double px = x - q.v[0].x, py = y - q.v[0].y, det = ax * by - ay * bx;
+        *s = (px * by - py * bx) / det;
+        *t = (ax * py - ay * px) / det;
+    }
+
+    // Calls `visit(x, y)` with the device point of the centre of every texel of the quad's frame
+    // in `image` whose alpha is at least `minAlpha`.
+    template <class Visit>
+    static void ForEachInk(const Quad& q, int frame, const TierImage& image, int minAlpha,
+                           Visit visit) {
+        for (int ty = 0; ty < image.cell; ++ty) {
+            for (int tx = 0; tx < image.cell; ++tx) {
+                if (image.at(frame, tx, ty)[3] < minAlpha) continue;
                 double x = 0, y = 0;
-                OnScreen(q, kFontCell, tx + 1, ty + 0.5, &x, &y);
-                inkRight = std::max(inkRight, x);
+                OnScreen(q, image.cell, tx + 0.5, ty + 0.5, &x, &y);
+                visit(x, y);
             }
         }
     }
-    std::printf("rightmost ink of the title menu's text: x = %.2f\n", inkRight);
-    EXPECT_GE(listEnds, 2 * 10) << "the last digit of the ten lines of both lists";
-    EXPECT_LE(inkRight, 640.0);
+
+    // The device area the texels of any ink of a quad's frame cover (each texel counted out to
+    // its half diagonal, whatever the quad's turn).
+    struct Extent {
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    };
+    static Extent InkExtent(const Quad& q, int frame, const TierImage& image) {
+        Extent e;
+        ForEachInk(q, frame, image, 1, [&](double x, double y) {
+            e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+            e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+        });
+        const double reach =
+            std::hypot(q.v[1].x - q.v[0].x, q.v[1].y - q.v[0].y) / image.cell * std::sqrt(0.5);
+        return {e.left - reach, e.right + reach, e.top - reach, e.bottom + reach};
+    }
+
+    // Every wheel button drawn, each with the glyph quads of its label, which are the next
+    // quads drawn, one per letter of the item's name.
+    struct WheelItem {
+        Quad button;
+        int frame = 0;
+        std::vector<Quad> label;
+    };
+    std::vector<WheelItem> WheelItems() {
+        const GLuint buttons = app->images[c_MyApp::SLOT_BUTTONS]->m_surface->texture;
+        const GLuint font = app->images[app->currentFont]->m_surface->texture;
+        std::vector<std::pair<GLuint, Quad>> drawn;  // every textured quad, in drawing order
+        for (const NullDraw& draw : seam.Draws()) {
+            for (size_t i = 0; draw.textured && i + 3 < draw.vertices.size(); i += 4) {
+                Quad q;
+                std::copy(draw.vertices.begin() + i, draw.vertices.begin() + i + 4, q.v);
+                drawn.push_back({draw.texture, q});
+            }
+        }
+        std::vector<WheelItem> items;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            if (drawn[i].first != buttons) continue;
+            const int frame = FrameOf(drawn[i].second, c_MyApp::SLOT_BUTTONS, kButtonsColumns);
+            if (frame < kFirstWheelButton || frame > kLastWheelButton) continue;
+            WheelItem item{drawn[i].second, frame, {}};
+            const size_t letters = vx_Game_MenuSet[2 * frame].Length();
+            for (size_t k = i + 1;
+                 k < drawn.size() && drawn[k].first == font && item.label.size() < letters; ++k)
+                item.label.push_back(drawn[k].second);
+            items.push_back(item);
+        }
+        return items;
+    }
+};
+
+// With eight-digit scores in both lists, the title menu's text at 640 x 480 ends at least two
+// pixels inside the window's right edge, rim, shadow and faintest fringe included, in the art
+// of every tier.
+TEST_F(TitleMenuArtTest, ScoreListsEndTwoPixelsInsideTheWindow) {
+    app->m_Difficulty = 2;
+    for (int i = 0; i < c_MyApp::SCORE_LIST_LEN; ++i) {
+        app->m_Scores[app->p_BestIndex(i)] = 99999999 - i;
+        app->m_Scores[app->p_LastIndex(i)] = 88888888 - i;
+    }
+    ShowMenu(1);  // Normal: the lists of difficulty 2
+    const int slot = app->currentFont;
+    for (int tier : {1, 2, 4}) {
+        SCOPED_TRACE("tier " + std::to_string(tier));
+        const TierImage font = LoadTier("fonts/shadow_editundo", kFontCell, kFontColumns, tier);
+        ASSERT_FALSE(font.png.rgba.empty());
+        double inkRight = 0;
+        int listEnds = 0;  // glyphs in the last column of the lists
+        for (const Quad& q : QuadsOf(slot)) {
+            if (q.centreX() < 0 || q.centreX() > kScreenWidth) continue;
+            listEnds += q.centreX() > kScreenWidth - 10;
+            inkRight = std::max(inkRight, InkExtent(q, FrameOf(q, slot, kFontColumns), font).right);
+        }
+        std::printf("tier %d: rightmost ink of the title menu's text at x = %.2f\n", tier,
+                    inkRight);
+        EXPECT_EQ(2 * c_MyApp::SCORE_LIST_LEN, listEnds)
+            << "the last digit of the ten lines of both lists";
+        EXPECT_LE(inkRight, kScreenWidth - kEdgeMargin);
+    }
+}
+
+// With each difficulty chosen in turn, at every tier: every button on the visible part of the
+// wheel (turned 0 to 180 degrees from straight up round the hub) lies wholly on the screen, and
+// every texel of its label's ink (rim and shadow included, anti-aliased fringes not) lies on the
+// opaque part of its button. The one item turned past straight up leaves by the left edge.
+TEST_F(TitleMenuArtTest, WheelButtonsLieOnScreenAndHoldTheirLabels) {
+    const int fontSlot = app->currentFont;
+    for (int selected = 0; selected < c_MyApp::MENU_ITEMS; ++selected) {
+        ShowMenu(selected);
+        const std::vector<WheelItem> items = WheelItems();
+        ASSERT_EQ(size_t(c_MyApp::MENU_ITEMS), items.size());
+        for (int tier : {1, 2, 4}) {
+            const TierImage buttons =
+                LoadTier("common/Buttons", kButtonCell, kButtonsColumns, tier);
+            const TierImage font = LoadTier("fonts/shadow_editundo", kFontCell, kFontColumns, tier);
+            ASSERT_FALSE(buttons.png.rgba.empty());
+            ASSERT_FALSE(font.png.rgba.empty());
+            for (const WheelItem& item : items) {
+                SCOPED_TRACE("selected " + std::to_string(selected) + ", item " +
+                             std::to_string(item.frame) + ", tier " + std::to_string(tier));
+                ASSERT_FALSE(item.label.empty()) << "no label over the button";
+                const double angle =
+                    c_MyApp::WHEEL_STEP_ANGLE * item.frame + 48 + app->m_WheelAngle;
+                const Extent e = InkExtent(item.button, item.frame, buttons);
+                if (angle >= 0) {
+                    EXPECT_GE(e.left, 0);
+                    EXPECT_LE(e.right, kScreenWidth);
+                    EXPECT_GE(e.top, 0);
+                    EXPECT_LE(e.bottom, kScreenHeight);
+                }
+                int outside = 0, ink = 0;
+                for (const Quad& glyph : item.label) {
+                    ForEachInk(glyph, FrameOf(glyph, fontSlot, kFontColumns), font, kHalfCovered,
+                               [&](double x, double y) {
+                                   double s = 0, t = 0;
+                                   InFrame(item.button, x, y, &s, &t);
+                                   const int tx = static_cast<int>(std::floor(s * buttons.cell));
+                                   const int ty = static_cast<int>(std::floor(t * buttons.cell));
+                                   const bool inCell =
+                                       tx >= 0 && ty >= 0 && tx < buttons.cell && ty < buttons.cell;
+                                   ++ink;
+                                   outside +=
+                                       !inCell || buttons.at(item.frame, tx, ty)[3] < kOpaque;
+                               });
+                }
+                EXPECT_GT(ink, 0);
+                EXPECT_EQ(0, outside) << "label texels off the button, of " << ink;
+                if (tier == 2)
+                    std::printf("selected %d, item %d: button spans x %.1f..%.1f, y %.1f..%.1f\n",
+                                selected, item.frame, e.left, e.right, e.top, e.bottom);
+            }
+        }
+    }
 }
 
 }  // namespace

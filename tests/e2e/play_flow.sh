@@ -6,7 +6,8 @@
 #   caption -> the player walks to a mirror and turns it -> pause -> resume -> the window loses
 #   and regains focus (the game comes back paused) -> quit from the pause menu -> game over ->
 #   title menu with the run's score at the head of Normal's last list -> F4 (status 0, no save)
-#   -> a new session loads the saved state back without a failed check -> F4.
+#   -> a new session loads the saved state back without a failed check -> F4. On the title
+#   menu the score lists end inside the window.
 # At every stage: the game is still running, a screenshot of the window is kept in
 # $1/e2e-artifacts/play_flow/, is not blank and differs from the previous stage's. The state file
 # must hold 203 numbers each followed by "|" whenever it is written; the start-up status lines
@@ -49,6 +50,22 @@ turn_key=""
 heard_peak=0
 stage_no=0
 previous_shot=""
+
+# [SECTION] Title menu
+
+# The menu at rest ends its score lists inside the window: over the rows of both lists, the
+# window's last two columns show only the dark panel behind them (brightest channel 30 to 110),
+# none of the digits' black rim or bright body.
+LIST_EDGE_AREA=2x400+638+50
+expect_lists_inside() {
+    sleep 1  # the menu slides in over 32 updates, the lists from the right
+    grab "$work/lists.png" || fail "$1: no screenshot"
+    local ink
+    ink=$(convert "$work/lists.png[$LIST_EDGE_AREA]" txt:- | awk -F'[ (),:]+' 'NR > 1 {
+        hi = $3; if ($4 > hi) hi = $4; if ($5 > hi) hi = $5; if (hi < 30 || hi > 110) n++}
+        END {print n + 0}')
+    [ "$ink" -eq 0 ] || fail "$1: $ink pixels of the score lists in the window's last two columns"
+}
 
 # [SECTION] Caption and options box
 
@@ -274,6 +291,7 @@ wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no focused 640x
 capture_loading
 wait_until 20 shows "$MENU_HEADING" || fail "the title menu never showed"
 stage menu
+expect_lists_inside "the title menu"
 wait_until 5 status_lines_on_stdout || fail "start-up status lines missing from standard output"
 grep -qi error "$work/out.txt" && fail "error lines on standard output"
 
@@ -378,6 +396,7 @@ press_until space "no game-over words after quitting" shows "$GAME_OVER_WORDS"
 stage game-over
 wait_until 20 shows "$MENU_HEADING" || fail "the menu did not return after the game over"
 stage menu-after-game
+expect_lists_inside "the title menu after the game"
 expect_state_written "returning to the menu"
 score=$(field "$FIELD_NORMAL_LAST")
 [ "$score" -ge 0 ] || fail "negative score $score filed"

@@ -1,8 +1,9 @@
 // The two bitmap fonts. The game font: 128 cells of 16 x 16 units, frame n = character n + 32,
-// glyphs drawn centred on the pen, 7 units of advance plus the text drawer's kerning on a
-// 10-unit line, white in a black rim with a drop shadow below, each inside its own advance;
-// frames 96-110 hold pad prompts and 112-126 the matching keyboard keycaps. The default font: 96
-// cells of 10 x 16 pixels with a one-pixel border left and right that the loader cuts away.
+// each cell drawn centred on the pen, 7 units of advance plus the text drawer's kerning on a
+// 10-unit line, white in a black rim with a drop shadow below, each inside its own advance, which
+// starts 6.5 units before the pen; frames 96-110 hold pad prompts and 112-126 the matching
+// keyboard keycaps. The default font: 96 cells of 10 x 16 pixels with a one-pixel border left and
+// right that the loader cuts away.
 #include <algorithm>
 #include <string>
 
@@ -16,8 +17,15 @@ namespace {
 
 using namespace palette;
 
-constexpr float kAdvance = 7;         // units per glyph before kerning
-constexpr float kBoxLeft = 8 - 3.5f;  // a glyph's advance starts here: the pen is at 8
+constexpr float kAdvance = 7;  // units per glyph before kerning
+// A glyph's advance starts here, 6.5 units before the pen at the cell's centre (8), so a plain
+// letter's ink ends at its pen. The text drawer puts the first pen one advance after a line's
+// origin and aligns on the advances before the last pen, so this way a line's ink starts half a
+// unit after its origin, a centred line is centred (give or take its kerning) and a line set up
+// to an edge keeps clear of it (the title menu's score column, whose last pen is 4.5 units inside
+// the screen, and the difficulty names, which fill the name plates of their buttons). Every glyph
+// moves the same way, so the spacing between glyphs stays as the advances make it.
+constexpr float kBoxLeft = 8 - 6.5f;
 // A letter's ink starts half a unit into its advance and ends half a unit before it ends: on
 // whole units, so on whole pixels at every tier.
 constexpr float kInkLeft = kBoxLeft + 0.5f;
@@ -71,8 +79,9 @@ void paintLetter(const Cell& cell, char c) {
 
 // [SECTION] Prompt glyphs
 
-// Centre of every prompt glyph: the middle of a box of kAdvance + 4 (wider shoulder prompts
-// keep the same centre so they stay inside the cell; their extra advance only adds space).
+// Centre of every prompt glyph: the middle of a box of kAdvance + 4, a unit before the pen (wider
+// shoulder prompts keep the same centre so they stay inside the cell; their extra advance only
+// adds space).
 Vec2 promptCentre() {
     return {kBoxLeft + (kAdvance + 4) / 2, 8};
 }

@@ -68,7 +68,9 @@ void paintReachMarker(const Cell& cell) {
 }
 
 // [SECTION] Bug: six frames of a tripod gait, facing right. A bright shell in a black rim, so it
-// reads on every level background at half size.
+// reads on every level background at half size. The shell is light from its shine to its edge
+// (no dark shading), its spots are small and its midline lies on whole units (crisp at every
+// tier), so most of a bug's body holds 4.5:1 against the lightest (green) backgrounds.
 
 constexpr float kSpriteOutline = 2.6f;  // board sprites drawn at half size: over 1 pixel on screen
 
@@ -93,13 +95,14 @@ void paintBug(const Cell& cell, int step) {
     Shape head = circle({28.5f, 18}, 5.5f);
     Shape shell = ellipse({15.5f, 18}, 12.5f, 10);
     fill(cell, grown(unite(head, shell), kSpriteOutline), black());
-    fill(cell, head, radialGradient({27, 16}, 6, gold(), orange()));
-    fill(cell, shell, radialGradient({12, 14}, 14, lime(), leaf()));
-    fill(cell, capsule({4, 18}, {27, 18}, 1.1f), black());
+    fill(cell, head, radialGradient({27, 16}, 8, gold(), amber()));
+    fill(cell, shell, radialGradient({12, 14}, 14, paleLime(), lime()));
+    fill(cell, capsule({4, 18}, {27, 18}, 1.0f), black());
     for (Vec2 spot : {Vec2{11, 13.5f}, Vec2{19, 13}, Vec2{12, 22.5f}, Vec2{19.5f, 23}})
-        fill(cell, circle(spot, 2.1f), withAlpha(black(), 0.75f));
-    // Eyes in magenta: the red of the player's cap is the player's alone (tests find the player by it).
-    for (float y : {15.5f, 20.5f}) fillOutlined(cell, circle({31, y}, 1.5f), magenta(), black(), 0.6f);
+        fill(cell, circle(spot, 1.8f), withAlpha(black(), 0.75f));
+    // Eyes in magenta: the red of the player's cap is the player's alone (tests find him by it).
+    for (float y : {15.5f, 20.5f})
+        fillOutlined(cell, circle({31, y}, 1.5f), magenta(), black(), 0.6f);
 }
 
 // [SECTION] Player, seen from above, facing up.

@@ -201,19 +201,32 @@ void paintGearLayer(const Cell& cell, int layer) {
     }
 }
 
+// A difficulty button: a hexagon in the difficulty's colour with one star per level, crossed by
+// a name plate that the menu writes the name on. The menu draws the name centred on the button at
+// 1.5 times the button's size, so "Normal" takes 59 of the cell's 64 units: the plate spans
+// nearly the whole cell, the hexagon stays small enough that the button turned lowest on the
+// wheel ends above the screen's bottom edge.
+void paintDifficultyButton(const Cell& cell, int level) {
+    const Vec2 c = {32, 32};
+    const Rgba colours[3] = {hexColour(0x2f9e5f), hexColour(0xd08a1e), hexColour(0xc8364a)};
+    const Rgba colour = colours[level];
+    Shape badge = star(c, 6, 25.5f, 25.5f, 0);
+    fillOutlined(cell, badge,
+                 linearGradient({32, 6}, mix(colour, white(), 0.35f), {32, 58}, colour), ink(),
+                 1.5f);
+    fill(cell, grown(badge, -3.5f), withAlpha(ink(), 0.15f));
+    Shape plate = box(c, {31.5f, 10.5f}, 3);
+    fillOutlined(
+        cell, plate,
+        linearGradient({32, 21}, mix(colour, ink(), 0.45f), {32, 43}, mix(colour, ink(), 0.7f)),
+        ink(), 1.2f);
+    for (int i = 0; i <= level; ++i)
+        fill(cell, star({32 + (i - level * 0.5f) * 8, 49}, 5, 3.6f, 1.6f), gold());
+}
+
 void paintButtons(const Cell& cell, int frame) {
     const Vec2 c = {32, 32};
-    if (frame <= 2) {
-        const Rgba colours[3] = {hexColour(0x2f9e5f), hexColour(0xd08a1e), hexColour(0xc8364a)};
-        Shape badge = star(c, 6, 29, 29, 0);
-        fillOutlined(
-            cell, badge,
-            linearGradient({32, 4}, mix(colours[frame], white(), 0.35f), {32, 60}, colours[frame]),
-            ink(), 2);
-        fill(cell, grown(badge, -4), withAlpha(ink(), 0.15f));
-        for (int i = 0; i <= frame; ++i)
-            fill(cell, star({32 + (i - frame * 0.5f) * 9, 52}, 5, 4, 1.8f), gold());
-    }
+    if (frame <= 2) paintDifficultyButton(cell, frame);
     if (frame >= 8 && frame <= 10) paintGearLayer(cell, frame - 8);
     if (frame == 12) {
         fillOutlined(cell, star(c, 6, 28, 28, 30),

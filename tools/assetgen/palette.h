@@ -57,11 +57,11 @@ inline Rgba magenta() {
     return hexColour(0xd45cff);
 }
 inline Rgba lime() {
-    return hexColour(0xd8f55a);
+    return hexColour(0xc4f250);
 }  // bug shells
-inline Rgba leaf() {
-    return hexColour(0x7fcf3a);
-}  // bug shell shading
+inline Rgba paleLime() {
+    return hexColour(0xeeffa0);
+}  // the shine on a bug's shell
 inline Rgba glass() {
     return hexColour(0xb4eeff);
 }  // a mirror's reflecting face
