@@ -92,7 +92,7 @@ read -r tx ty < <(awk '$1 == "target" {d = ($2 - 320) ^ 2 + ($3 - 240) ^ 2
 clear_labels "$board"
 label "$chain" "$ex" "$ey" "The beam comes in from off screen"
 label "$chain" "$m1x" "$m1y" "A lit mirror: the glass front reflects, the dark back blocks"
-label "$chain" "$px" "$py" "You: at a mirror, hold Fire and steer to turn it"
+label "$chain" "$px" "$py" "You: by a mirror (a ring marks it) hold Fire and steer to turn it"
 label "$chain" "$tx" "$ty" "A target: burn it with the hot beam"
 label "$chain" $(((m1x + m2x) / 2)) $(((m1y + m2y) / 2)) "Green pulses: every mirror is lit, the beam is hot"
 
