@@ -148,6 +148,24 @@ colour_count() {
 shows() { grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$1")" -ge "${2:-1}" ]; }
 hides() { grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$1")" -lt "${2:-1}" ]; }
 
+# Starts the game with its standard output into $1 ($work/out.txt by default), waits for its
+# window (into $wid) and its title menu; a game that ends on the way fails with its status.
+start_game_to_menu() {
+    "$bin" >"${1:-$work/out.txt}" 2>"$work/err.txt" &
+    game=$!
+    stop_at_exit "$game"
+    wid=$(timeout 20 xdotool search --sync --limit 1 --pid "$game") || fail "no game window"
+    wait_until 15 menu_or_ended
+    if game_ended; then
+        local status=0
+        reap "$game" || status=$?
+        fail "the game ended at start with status $status"
+    fi
+    shows "$MENU_HEADING" || fail "the title menu never showed"
+}
+
+menu_or_ended() { game_ended || shows "$MENU_HEADING"; }
+
 # [SECTION] Play screen and window switches
 
 # The player's position into $px, $py ("none" when not found) and the mirror fronts into

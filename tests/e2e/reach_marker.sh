@@ -8,6 +8,7 @@
 set -u
 BUILD=${1:?build directory}
 . "$(dirname "$0")/../../scripts/lib/game_work.sh"
+. "$(dirname "$0")/../../scripts/lib/fixture_game.sh"
 
 RING_RADIUS=23      # the ring's light band runs 21 to 24.5 units from the mirror's centre
 RING_SAMPLES=72     # points tried on that circle, every 5 degrees
@@ -16,28 +17,7 @@ artifacts=$BUILD/e2e-artifacts/reach_marker
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-cd "$work" || exit 1
-"$BUILD/fixture_reach_marker_game" >"$work/out.txt" 2>&1 &
-GAME_PID=$!
-stop_at_exit "$GAME_PID"
-
-# $1 seconds for command $2... to succeed, polling every 0.1 s while the game runs.
-wait_for() {
-    limit=$(($(date +%s) + $1))
-    shift
-    until "$@"; do
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
-        [ "$(date +%s)" -lt "$limit" ] || return 1
-        sleep 0.1
-    done
-}
-
-said() { grep -q "$1" "$work/out.txt"; }
-window_found() {
-    geometry=$(xwininfo -name Lumaphase 2>/dev/null | awk '/Absolute upper-left X:/{x=$4}
-        /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{if (w) print w "x" h "+" x "+" y}')
-    [ -n "$geometry" ]
-}
+start_fixture "$BUILD/fixture_reach_marker_game"
 
 # Points of the circle of RING_RADIUS round ($2, $3) in image $1 that are light: red and green
 # both above 180, which no level background, mirror or sprite rim reaches.
@@ -55,7 +35,7 @@ expect_ring() {
     wait_for 120 said "reach: $1 " || fail "no $1 level with the player by a mirror"
     set -- $(grep "reach: $1 " "$work/out.txt" | head -1 | cut -d' ' -f2-)
     sleep 0.3
-    window_found || fail "$1: no game window"  # where it is now: it is centred after it opens
+    window_found || fail "$1: no game window"
     kill -STOP "$GAME_PID"
     import -window root -crop "$geometry" +repage "$artifacts/$1.png" 2>/dev/null
     status=$?

@@ -14,23 +14,6 @@ cd "$work" || exit 1
 SFX_LEVEL=6  # field of the effects level in the state file (0 Loud ... 3 OFF)
 root=$(xwininfo -root | awk '/Window id/{print $4}')
 
-# Starts the game with its standard output into $1 (out.txt by default) and waits for the menu.
-start_game() {
-    "$bin" >"${1:-$work/out.txt}" 2>"$work/err.txt" &
-    game=$!
-    stop_at_exit "$game"
-    wid=$(timeout 20 xdotool search --sync --limit 1 --pid "$game") || fail "no game window"
-    wait_until 15 menu_or_ended
-    if game_ended; then
-        local status=0
-        reap "$game" || status=$?
-        fail "the game ended at start with status $status"
-    fi
-    shows "$MENU_HEADING" || fail "the title menu never showed"
-}
-
-menu_or_ended() { game_ended || shows "$MENU_HEADING"; }
-
 state_saved() { grep -Eq '^(-?[0-9]+\|){203}$' .vantorstate 2>/dev/null; }
 field() { awk -F'|' -v n="$1" '{ print $(n + 1) }' .vantorstate; }
 
@@ -53,12 +36,12 @@ unfocus() {
 }
 
 # 1. At the title menu.
-start_game
+start_game_to_menu
 signal_saves_and_ends TERM
 level=$(field $SFX_LEVEL)
 
 # 2. Options box open, the effects level just changed (one row down from the gear, then Fire).
-start_game
+start_game_to_menu
 key Left
 key space 0.1
 wait_until 10 hides "$MENU_HEADING" || fail "the options box did not open"
@@ -70,7 +53,7 @@ signal_saves_and_ends INT
     fail "the effects level changed in the options box was not saved: $(field $SFX_LEVEL), was $level"
 
 # 3. Unfocused: suspended and blocked waiting for events, it saves again and ends.
-start_game
+start_game_to_menu
 unfocus
 sleep 0.5
 signal_saves_and_ends HUP
@@ -79,7 +62,7 @@ signal_saves_and_ends HUP
 mkfifo pipe
 head -c 1 pipe >/dev/null &
 reader=$!
-start_game pipe
+start_game_to_menu pipe
 wait "$reader"
 key F1
 unfocus

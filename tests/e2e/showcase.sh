@@ -9,6 +9,7 @@
 set -u
 BUILD=${1:?build directory}
 . "$(dirname "$0")/../../scripts/lib/game_work.sh"
+. "$(dirname "$0")/../../scripts/lib/fixture_game.sh"
 
 MIN_PULSE_PIXELS=40  # bright green pixels of the hot beam's pulse dots (7 x 7 each)
 GAME_OVER_WORDS='#FFB4B4'  # "Out of" / "Time" of the game-over screen
@@ -16,28 +17,7 @@ artifacts=$BUILD/e2e-artifacts/showcase
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-cd "$work" || exit 1
-"$BUILD/fixture_showcase_game" >"$work/out.txt" 2>&1 &
-GAME_PID=$!
-stop_at_exit "$GAME_PID"
-
-# $1 seconds for command $2... to succeed, polling every 0.1 s while the game runs.
-wait_for() {
-    limit=$(($(date +%s) + $1))
-    shift
-    until "$@"; do
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
-        [ "$(date +%s)" -lt "$limit" ] || return 1
-        sleep 0.1
-    done
-}
-
-said() { grep -q "$1" "$work/out.txt"; }
-window_found() {
-    geometry=$(xwininfo -name Lumaphase 2>/dev/null | awk '/Absolute upper-left X:/{x=$4}
-        /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{if (w) print w "x" h "+" x "+" y}')
-    [ -n "$geometry" ]
-}
+start_fixture "$BUILD/fixture_showcase_game"
 
 # The board of the level on screen (the last one built so far) into $1, for the captions.
 keep_board() {
@@ -47,7 +27,7 @@ keep_board() {
 
 # The game's window into $2 and the board on screen beside it, taken while the game is held still.
 shoot() {
-    window_found || fail "$1: no game window"  # where it is now: it is centred after it opens
+    window_found || fail "$1: no game window"
     kill -STOP "$GAME_PID"
     import -window root -crop "$geometry" +repage "$2" 2>/dev/null
     status=$?

@@ -13,14 +13,6 @@ cd "$work" || exit 1
 # a window manager.
 holder=$(xwininfo -root | awk '/Window id/{print $4}')
 
-start_game() {
-    "$bin" >"$work/out.txt" 2>"$work/err.txt" &
-    game=$!
-    stop_at_exit "$game"
-    wid=$(timeout 20 xdotool search --sync --limit 1 --pid "$game") || fail "no game window"
-    wait_until 15 shows "$MENU_HEADING" || fail "the title menu never showed"
-}
-
 state_saved() { [ -s .vantorstate ]; }
 
 # The window loses the focus; the game suspends (and saves, which shows it has).
@@ -61,7 +53,7 @@ expect_right_frame() {
 }
 
 # 1. No window manager: the window is resized while another window has the focus.
-start_game
+start_game_to_menu
 unfocus
 xdotool windowsize --sync "$wid" 800 600
 expect_right_frame 800 600 "resized to 800x600"
@@ -75,7 +67,7 @@ xmessage -geometry 120x40-0-0 focus >/dev/null 2>&1 &
 stop_at_exit "$!"
 holder=$(timeout 10 xdotool search --sync --limit 1 --class Xmessage) || fail "no xmessage window"
 wmctrl -i -r "$holder" -b add,above
-start_game
+start_game_to_menu
 unfocus
 wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
 window_size() { xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}'; }

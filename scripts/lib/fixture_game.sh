@@ -1,0 +1,32 @@
+# Shared by the scripts that watch a scripted fixture game under Xvfb (sourced after
+# game_work.sh, by sh and bash alike): starting the fixture, waiting on what it prints, and
+# finding its window.
+
+# Starts the fixture program $1 in $work with its output in $work/out.txt; sets GAME_PID.
+start_fixture() {
+    cd "$work" || exit 1
+    "$1" >"$work/out.txt" 2>&1 &
+    GAME_PID=$!
+    stop_at_exit "$GAME_PID"
+}
+
+# $1 seconds for command $2... to succeed, polling every 0.1 s while the game runs.
+wait_for() {
+    limit=$(($(date +%s) + $1))
+    shift
+    until "$@"; do
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
+        [ "$(date +%s)" -lt "$limit" ] || return 1
+        sleep 0.1
+    done
+}
+
+said() { grep -q "$1" "$work/out.txt"; }
+
+# The game's window area of the screen into $geometry (WxH+X+Y), asked again at each call: the
+# window has its title before it is centred.
+window_found() {
+    geometry=$(xwininfo -name Lumaphase 2>/dev/null | awk '/Absolute upper-left X:/{x=$4}
+        /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{if (w) print w "x" h "+" x "+" y}')
+    [ -n "$geometry" ]
+}
