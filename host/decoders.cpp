@@ -5,10 +5,7 @@
 // own line.
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <string>
-#include <utility>
 
 #include "audio/audio_decode.h"
 #include "graphics/image_decode.h"
@@ -30,13 +27,8 @@ std::string OpenFailure(int error) {
 
 void VxGlfwGame::ReportUnloadable(const String& path, const std::string& reason) {
     if (_dataFolderMissing) return;
-    static std::mutex lock;  // images may load on a worker thread
-    static std::set<std::pair<std::string, std::string>> reported;
-    const std::string file = PathToFilePath(path).ToFileName();
-    std::lock_guard<std::mutex> hold(lock);
-    if (!reported.insert({file, reason}).second) return;
-    fprintf(stderr, "Lumaphase: cannot load %s (%s)\n", file.c_str(), reason.c_str());
-    fflush(stderr);
+    vx_host_ReportOnce("Lumaphase: cannot load " + PathToFilePath(path).ToFileName() + " (" +
+                       reason + ")");
 }
 
 unsigned char* VxGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,11 +22,6 @@ namespace {
 
 constexpr int CHUNK_SIZE = 4096;
 
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 }  // namespace
 
 extern char** environ;
@@ -33,7 +30,22 @@ String vx_host_ExecutableDirectory() {
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer));
     if (n <= 0 || n == static_cast<ssize_t>(sizeof(buffer))) return String();
-    return String::FromFileName(DirectoryOf(std::string(buffer, static_cast<size_t>(n))));
+    return String::FromFileName(vx_host_FolderOf(std::string(buffer, static_cast<size_t>(n))));
+}
+
+std::string vx_host_FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void vx_host_ReportOnce(const std::string& line) {
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> hold(lock);
+    if (!reported.insert(line).second) return;
+    fprintf(stderr, "%s\n", line.c_str());
+    fflush(stderr);
 }
 
 // The data folder's prefix is the one vx_data_FixDataPath puts before a bare asset name.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 #include "audio/audio.h"
 #include "graphics/device.h"
@@ -227,6 +228,10 @@ c_App* vx_host_StartUp(void (*gameInit)(), c_App* (*createApp)());
 // Paths and files helpers with no host state.
 String vx_host_ExecutableDirectory();  // from /proc/self/exe, as a file name (String::FromFileName)
 int readInt(FILE* file);               // little-endian 32 bits, -1 on a short read
+std::string vx_host_FolderOf(const std::string& path);  // "." for a bare name, "/" at the root
+// Writes `line` and a newline on standard error unless this process wrote that line before:
+// a fault that repeats (every save, every reload of a tier) is named once. Any thread.
+void vx_host_ReportOnce(const std::string& line);
 
 // The calls a save writes and syncs its temporary file through; tests replace them to play a
 // full or a slow disk.

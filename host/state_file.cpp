@@ -40,10 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <mutex>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -71,13 +68,6 @@ constexpr int SHORT_WRITE = -2;  // the bytes did not all reach the disk
 
 // [SECTION] Names and folders
 
-// The folder of `path`: "." for a bare name.
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string BaseNameOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);  // npos + 1 is 0: the whole path
 }
@@ -96,7 +86,7 @@ std::string StateFileOf(const std::string& path) {
         const ssize_t n = readlink(file.c_str(), target, sizeof(target));
         if (n <= 0 || n == static_cast<ssize_t>(sizeof(target))) return path;
         const std::string link(target, static_cast<size_t>(n));
-        file = link[0] == '/' ? link : FolderOf(file) + "/" + link;
+        file = link[0] == '/' ? link : vx_host_FolderOf(file) + "/" + link;
     }
     return path;
 }
@@ -136,7 +126,7 @@ bool ProcessEnded(pid_t pid) {
 // Removes the temporary files that saves of `file` cut short by a kill left behind: every one
 // while this process holds the folder's lock, otherwise those whose process is gone.
 void RemoveStaleTemporaries(const std::string& file, bool lockHeld) {
-    DIR* dir = opendir(FolderOf(file).c_str());
+    DIR* dir = opendir(vx_host_FolderOf(file).c_str());
     if (!dir) return;
     while (dirent* entry = readdir(dir)) {
         const pid_t owner = TemporaryOwner(entry->d_name, BaseNameOf(file));
@@ -243,19 +233,11 @@ struct SaveFailure {
     int error;         // errno
 };
 
-std::mutex reportedMutex;
-std::set<std::pair<std::string, int>> reported;  // step and errno of every failure printed
-
 // One line on standard error for the first failure of each step and reason; returns its code.
 int ReportFailedSave(const std::string& file, const SaveFailure& failure) {
-    std::lock_guard<std::mutex> lock(reportedMutex);
-    if (reported.insert({failure.step, failure.error}).second) {
-        fprintf(stderr,
-                "Lumaphase: could not save %s (%s: %s); the game plays on and the file is left "
-                "as it was\n",
-                file.c_str(), failure.step, std::strerror(failure.error));
-        fflush(stderr);
-    }
+    vx_host_ReportOnce("Lumaphase: could not save " + file + " (" + failure.step + ": " +
+                       std::strerror(failure.error) +
+                       "); the game plays on and the file is left as it was");
     return failure.code;
 }
 
@@ -328,7 +310,7 @@ int ReplaceStateFile(const std::string& path, const std::string& bytes) {
         unlink(temporary.c_str());
         return ReportFailedSave(file, failure);
     }
-    SyncFolder(FolderOf(file));
+    SyncFolder(vx_host_FolderOf(file));
     return SAVED;
 }
 
@@ -345,9 +327,9 @@ VxStateWriter& StateWriter() {
 String VxGame::LoadState() {
     const std::string path = PathToFilePath(STATE_PATH).ToFileName();
     const std::string file = StateFileOf(path);
-    const FolderLock lock = LockFolder(FolderOf(file));
+    const FolderLock lock = LockFolder(vx_host_FolderOf(file));
     _folderTaken = lock == FolderLock::TAKEN;
-    if (_folderTaken) ReportFolderTaken(FolderOf(file));
+    if (_folderTaken) ReportFolderTaken(vx_host_FolderOf(file));
     RemoveStaleTemporaries(file, lock == FolderLock::HELD);
     std::vector<unsigned char> bytes;
     int error = 0;

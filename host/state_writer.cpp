@@ -24,13 +24,8 @@ void VxStateWriter::Hand(std::string path, std::string bytes) {
     changed_.notify_all();
 }
 
-void VxStateWriter::Finish() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !waiting_ && !writing_; });
-}
-
-// Takes the waiting save, writes it with the mutex released, and says so; ends only when asked
-// to and nothing waits, so every save handed over is written.
+// Takes the waiting save and writes it with the mutex released; ends only when asked to and
+// nothing waits, so every save handed over is written.
 void VxStateWriter::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -38,11 +33,8 @@ void VxStateWriter::Run() {
         if (!waiting_) return;
         Save save = std::move(*waiting_);
         waiting_.reset();
-        writing_ = true;
         lock.unlock();
         write_(save.path, save.bytes);
         lock.lock();
-        writing_ = false;
-        changed_.notify_all();
     }
 }

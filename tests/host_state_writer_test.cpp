@@ -74,13 +74,15 @@ private:
 
 TEST(StateWriter, HandingOverNeverWaitsForTheDiskAndTheNewestWaitingSaveWins) {
     HeldDisk disk;
-    VxStateWriter writer([&](const std::string&, const std::string& bytes) { disk.Write(bytes); });
-    writer.Hand("state", "first");
-    disk.WaitUntilWriting();
-    writer.Hand("state", "second");
-    writer.Hand("state", "third");
-    disk.Release();
-    writer.Finish();
+    {
+        VxStateWriter writer(
+            [&](const std::string&, const std::string& bytes) { disk.Write(bytes); });
+        writer.Hand("state", "first");
+        disk.WaitUntilWriting();
+        writer.Hand("state", "second");
+        writer.Hand("state", "third");
+        disk.Release();
+    }  // the writer ends once both saves are written
     EXPECT_FALSE(disk.Stuck()) << "a hand-over waited for the write in flight";
     EXPECT_EQ((std::vector<std::string>{"first", "third"}), disk.Written());
 }
