@@ -309,7 +309,9 @@ public:
     int p_ThrowParticle(float x, float y, int kind, int colour, float angle, float speed);
     int p_DoParticles(float scale);
     int p_DoBG(int red, int green, int blue, float alpha);  // see BG_OPAQUE, BG_KEEP
-    int p_ResetStars(int n);
+    // Seeds the sequence from the clock at load and as each level starts; a test hand may
+    // override it to build fixed boards.
+    virtual int p_ResetStars(int n);
     int p_SeedRnd(int seed);
     int p_Rand(int low, int high);
 

@@ -1,6 +1,6 @@
 # Shared by the scripts that watch a scripted fixture game under Xvfb (sourced after
-# game_work.sh, by sh and bash alike): starting the fixture, waiting on what it prints, and
-# finding its window.
+# game_work.sh, by sh and bash alike): starting the fixture, waiting on what it prints, finding
+# its window, picturing it, and giving the go-ahead the fixture waits for after a picture.
 
 # Starts the fixture program $1 in $work with its output in $work/out.txt; sets GAME_PID.
 start_fixture() {
@@ -30,3 +30,17 @@ window_found() {
         /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{if (w) print w "x" h "+" x "+" y}')
     [ -n "$geometry" ]
 }
+
+# The game's window into image $1, taken while the game is held still.
+held_shot() {
+    window_found || return 1
+    kill -STOP "$GAME_PID"
+    import -window root -crop "$geometry" +repage "$1" 2>/dev/null
+    _shot_status=$?
+    kill -CONT "$GAME_PID"
+    return "$_shot_status"
+}
+
+# Tells the fixture it may go on from the board it holds still: creates file $1 in its working
+# folder.
+go_ahead() { : >"$work/$1"; }

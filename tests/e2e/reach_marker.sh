@@ -30,21 +30,24 @@ light_ring_points() {
             print light + 0}'
 }
 
-# Screenshot $1.png of the board announced by "reach: $1 X Y" must show the ring round X Y.
+# Screenshot $1 shows the ring round ($2, $3): its light points into $light.
+ring_shown() {
+    held_shot "$1" || return 1
+    light=$(light_ring_points "$1" "$2" "$3")
+    [ "$light" -ge "$MIN_LIGHT_POINTS" ]
+}
+
+# Screenshot $1.png of the board announced by "reach: $1 X Y" must show the ring round X Y; the
+# fixture holds the board until the go-ahead $1.shot.
 expect_ring() {
     wait_for 120 said "reach: $1 " || fail "no $1 level with the player by a mirror"
     set -- $(grep "reach: $1 " "$work/out.txt" | head -1 | cut -d' ' -f2-)
-    sleep 0.3
-    window_found || fail "$1: no game window"
-    kill -STOP "$GAME_PID"
-    import -window root -crop "$geometry" +repage "$artifacts/$1.png" 2>/dev/null
-    status=$?
-    kill -CONT "$GAME_PID"
-    [ "$status" -eq 0 ] || fail "$1: no screenshot"
     echo "$1 $2 $3" >>"$artifacts/mirrors.txt"
-    light=$(light_ring_points "$artifacts/$1.png" "$2" "$3")
+    light=0
+    wait_for 30 ring_shown "$artifacts/$1.png" "$2" "$3" ||
+        fail "$1 background: no ring round the mirror at $2 $3 ($light of $RING_SAMPLES points light)"
+    go_ahead "$1.shot"
     echo "$1 background: $light of $RING_SAMPLES ring points light round the mirror at $2 $3"
-    [ "$light" -ge "$MIN_LIGHT_POINTS" ] || fail "$1 background: no ring round the mirror at $2 $3"
 }
 
 wait_for 30 window_found || fail "no game window"
