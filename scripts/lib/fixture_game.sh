@@ -12,13 +12,13 @@ start_fixture() {
 
 # $1 seconds for command $2... to succeed, polling every 0.1 s while the game runs.
 wait_for() {
-    limit=$(($(date +%s) + $1))
+    _seconds=$1
     shift
-    until "$@"; do
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
-        [ "$(date +%s)" -lt "$limit" ] || return 1
-        sleep 0.1
-    done
+    wait_until "$_seconds" while_running "$@"
+}
+while_running() {
+    program_ended "$GAME_PID" && fail "the game ended"
+    "$@"
 }
 
 said() { grep -q "$1" "$work/out.txt"; }

@@ -1,7 +1,8 @@
 # Helpers of the bash scripts that drive the real game under X (tests/e2e), sourced after
-# game_work.sh: a fail that keeps a screenshot, waiting, holding keys, finding the game's window
-# and grabbing its area of the screen, counting exact colours, finding the player on the play
-# screen, and waiting out the loader after a window switch. The sourcing script sets $build (the
+# game_work.sh: a fail that keeps a screenshot, pressing keys until their effect shows, finding
+# the game's window and grabbing its area of the screen, counting exact colours, what the title
+# menu, the options box and the pause screen show, finding the player on the play screen, and
+# waiting out the loader after a window switch. The sourcing script sets $build (the
 # build directory) and starts the game, $bin, into $game (its output in $work/out.txt and
 # $work/err.txt); these helpers set $wid, $geometry and $shown_wid (the window) and $px, $py
 # (the player).
@@ -41,17 +42,6 @@ fail() {
 # $1 and $2 are within $3 of each other.
 near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
 
-# Runs "$@" every 0.1 s until it succeeds, for at most $1 seconds.
-wait_until() {
-    local seconds=$1
-    shift
-    local end=$(($(date +%s) + seconds))
-    while ! "$@"; do
-        [ "$(date +%s)" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
-
 # One key held long enough for several updates to see it, then time for the screen to react.
 key() {
     xdotool keydown "$1"
@@ -77,6 +67,22 @@ press_until() {
     fi
     xdotool keyup "$name"
     sleep 0.2
+}
+
+# Key $1 tapped until "${@:3}" succeeds, waiting up to 3 s after each tap, at most 5 taps; fails
+# with message $2. For a key the screen ignores for a while after it changes (the options box
+# holds the menu's keys until it has slid away): a key held through that time would be taken
+# for the same press, a new tap is a new press.
+tap_until() {
+    local name=$1 message=$2 tap
+    shift 2
+    for tap in 1 2 3 4 5; do
+        xdotool keydown "$name"
+        sleep 0.15
+        xdotool keyup "$name"
+        wait_until 3 "$@" && return 0
+    done
+    fail "$message"
 }
 
 # [SECTION] Window and screenshots
@@ -145,6 +151,25 @@ colour_count() {
         END {print n + 0}'
 }
 
+# Area $1 (WxH+X+Y) of the window looks the same in two screenshots taken 0.2 s apart: what
+# slides there has come to rest. The second screenshot stays in $work/rest2.png.
+area_at_rest() {
+    grab "$work/rest1.png" || return 1
+    sleep 0.2
+    grab "$work/rest2.png" || return 1
+    local changed
+    changed=$(compare -fuzz 10% -metric AE "$work/rest1.png[$1]" "$work/rest2.png[$1]" null: 2>&1 || true)
+    awk -v c="${changed%% *}" 'BEGIN {exit !(c + 0 < 100)}'
+}
+
+# The window's area $2 differs from the same area of screenshot $1.
+area_changed() {
+    grab "$work/now.png" || return 1
+    local changed
+    changed=$(compare -metric AE "$1[$2]" "$work/now.png[$2]" null: 2>&1 || true)
+    awk -v c="${changed%% *}" 'BEGIN {exit !(c + 0 >= 100)}'
+}
+
 shows() { grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$1")" -ge "${2:-1}" ]; }
 hides() { grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$1")" -lt "${2:-1}" ]; }
 
@@ -165,6 +190,49 @@ start_game_to_menu() {
 }
 
 menu_or_ended() { game_ended || shows "$MENU_HEADING"; }
+
+# Which part of the title menu has the focus: with the wheel focused, the side panel's play icon
+# shows green.
+PLAY_ICON_AREA=80x80+530+392
+MIN_PLAY_ICON_GREEN=500  # about 1,700 pixels with the wheel focused, none without
+play_icon_green() {
+    grab "$work/now.png" &&
+        convert "$work/now.png[$PLAY_ICON_AREA]" -fx '(g > 0.45 && r < 0.35 && b < 0.35) ? 1 : 0' \
+            -format '%[fx:round(mean * w * h)]' info:
+}
+wheel_focused() { local green; green=$(play_icon_green) && [ "$green" -ge "$MIN_PLAY_ICON_GREEN" ]; }
+wheel_unfocused() { local green; green=$(play_icon_green) && [ "$green" -lt "$MIN_PLAY_ICON_GREEN" ]; }
+
+# [SECTION] Options box and pause screen
+
+# The options box has finished sliding in: the white text of its rows fills their area, and the
+# rows (which move 24 pixels an update while the box slides) look the same in two screenshots
+# taken 0.2 s apart.
+OPTION_ROWS_AREA=472x220+84+120
+MIN_OPTION_ROWS_WHITE=1000  # the five rows' text: about 1,600 pixels; the bare menu: about 200
+options_at_rest() {
+    area_at_rest "$OPTION_ROWS_AREA" &&
+        [ "$(colour_count "$work/rest2.png[$OPTION_ROWS_AREA]" '#FFFFFF')" -ge "$MIN_OPTION_ROWS_WHITE" ]
+}
+
+options_gone() {
+    grab "$work/rows1.png" &&
+        [ "$(colour_count "$work/rows1.png[$OPTION_ROWS_AREA]" '#FFFFFF')" -lt $((MIN_OPTION_ROWS_WHITE / 2)) ]
+}
+
+# The pause screen's selection ring: the top of its box into $ring_top (none when not shown).
+PAUSE_RING='#FFFF64'
+MIN_RING_PIXELS=300  # the ring covers about 1,000 pixels
+pause_ring_at() {
+    grab "$work/now.png" || return 1
+    ring_top=none
+    [ "$(colour_count "$work/now.png" "$PAUSE_RING")" -ge "$MIN_RING_PIXELS" ] || return 0
+    ring_top=$(convert "$work/now.png" -fill black +opaque "$PAUSE_RING" -format '%@' info: |
+        cut -d+ -f3)
+}
+pause_shown() { pause_ring_at && [ "$ring_top" != none ]; }
+# The ring shows above the top $1 it had.
+pause_ring_above() { pause_ring_at && [ "$ring_top" != none ] && [ "$ring_top" -lt "$1" ]; }
 
 # [SECTION] Play screen and window switches
 

@@ -1,8 +1,9 @@
 # Shared set-up of the scripts that drive the real game (tests/e2e, bench), sourced by sh and
 # bash alike: a fresh working folder $work, removed at exit after every program handed to
-# `stop_at_exit` and still running has been ended, and `fail`, which prints its message and
-# the game's output ($work/out.txt) and ends the script with status 1. A script may define its
-# own fail after sourcing this.
+# `stop_at_exit` and still running has been ended; `fail`, which prints its message and the
+# game's output ($work/out.txt) and ends the script with status 1 (a script may define its own
+# fail after sourcing this); waiting on a condition, on a line the game prints and on openbox;
+# and ending the game with F4.
 work=$(mktemp -d /tmp/luma_XXXXXX)
 _watched=""  # process ids, space-separated
 
@@ -38,15 +39,45 @@ fail() {
     exit 1
 }
 
-# F4 as a player presses it must end the game $1 (handed to stop_at_exit) within 10 s, with
-# status 0; $2 names the run in the failure.
-f4_ends() {
-    xdotool keydown F4
-    sleep 0.15
-    xdotool keyup F4
-    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$1" 2>/dev/null && fail "$2: the game is still running after F4"
-    _status=0
-    reap "$1" || _status=$?
-    [ "$_status" = 0 ] || fail "$2: F4 ended the game with status $_status"
+# Runs "$@" every 0.1 s until it succeeds, for at most $1 seconds.
+wait_until() {
+    local _wait_end
+    _wait_end=$(($(date +%s) + $1))
+    shift
+    until "$@"; do
+        [ "$(date +%s)" -lt "$_wait_end" ] || return 1
+        sleep 0.1
+    done
 }
+
+# The game's output file $1 holds the whole line $2.
+printed() { grep -qxF "$2" "$1" 2>/dev/null; }
+
+# Starts openbox (ended at exit) and waits until it manages the screen.
+start_openbox() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    stop_at_exit "$!"
+    wait_until 20 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+}
+
+program_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Key $1 as a player presses it must end the game $2 (handed to stop_at_exit) with status 0; $3
+# names the run in the failure. The key is pressed again every 2 s until the game has ended (a
+# window that has only just opened may not have the focus yet, an overlay may still block the
+# key), for at most 20 s.
+key_ends() {
+    _presses=0
+    until program_ended "$2" || [ "$_presses" -ge 10 ]; do
+        xdotool keydown "$1"
+        sleep 0.15
+        xdotool keyup "$1"
+        wait_until 2 program_ended "$2" || true
+        _presses=$((_presses + 1))
+    done
+    program_ended "$2" || fail "$3: the game is still running after $1"
+    _status=0
+    reap "$2" || _status=$?
+    [ "$_status" = 0 ] || fail "$3: $1 ended the game with status $_status"
+}
+f4_ends() { key_ends F4 "$@"; }

@@ -55,7 +55,6 @@ run_launcher() {
     [ "$exe" = "$(readlink -f "$game")" ] || fail "the running program is $exe"
     [ -d "$expect_cwd" ] || fail "the launcher did not create $expect_cwd"
     [ "$cwd" = "$(readlink -f "$expect_cwd")" ] || fail "the game runs in $cwd, expected $expect_cwd"
-    sleep 0.5
     f4_ends "$pid" "the installed game"
     [ -z "$(ls -A "$work/elsewhere")" ] || fail "the game left files in the folder it was started from"
 }

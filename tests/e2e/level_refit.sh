@@ -25,10 +25,7 @@ scale100=$((screen_w * 100 / WINDOW_W))
     fail "the screen ${screen_w}x${screen_h} is not wider than 4:3"
 
 # The window manager gives the fullscreen window its focus.
-openbox --sm-disable >/dev/null 2>&1 &
-stop_at_exit "$!"
-wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "openbox did not start"
-sleep 0.5
+start_openbox
 
 "$bin" >"$work/out.txt" 2>"$work/err.txt" &
 game=$!
@@ -52,8 +49,9 @@ player_settled() {
 press_until space "no level after starting a Normal game" hides "$MENU_HEADING"
 wait_until 20 player_visible || fail "the player never showed on the play screen"
 xdotool keydown Down
-sleep 1.5
+wait_until 30 player_settled || fail "the player never stopped walking down"
 xdotool keyup Down
+last_seen=""
 wait_until 10 player_settled || fail "the player never came to rest in the window"
 grab "$artifacts/1-window.png"
 window_x=$px

@@ -94,14 +94,13 @@ wid=$(timeout 20 xdotool search --sync --limit 1 --pid "$pid") || fail "no windo
 [ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$game")" ] || fail "the launcher ran another game"
 [ "$(xdotool getwindowname "$wid")" = Lumaphase ] ||
     fail "the window is titled '$(xdotool getwindowname "$wid")'"
-sleep 0.5
+wait_until 20 printed "$work/out.txt" "Highscores Loaded" || fail "the packaged game never loaded its state"
 state=$data_home/lumaphase/.vantorstate
 [ ! -e "$state" ] || fail "the state was saved before the focus was lost"
 xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ {print $4}')"
-for _ in $(seq 50); do [ -s "$state" ] && break; sleep 0.1; done
-[ -s "$state" ] || fail "losing the focus saved no state into $data_home/lumaphase"
+state_saved() { [ -s "$state" ]; }
+wait_until 10 state_saved || fail "losing the focus saved no state into $data_home/lumaphase"
 xdotool windowfocus --sync "$wid"
-sleep 0.3
 f4_ends "$pid" "the packaged game"
 [ -z "$(ls -A "$home")" ] || fail "the game wrote into HOME although XDG_DATA_HOME was set"
 echo "package: all checks passed"

@@ -22,17 +22,19 @@ state=$work/.vantorstate
 recording=$work/heard.wav
 
 # Exact colours of the generated art (the window is drawn 1:1, so they come back exact).
-PAUSE_RING='#FFFF64'        # the pause menu's selection ring
 GAME_OVER_WORDS='#FFB4B4'   # "Quit" / "Game" of the game-over overlay
-MIN_RING_PIXELS=300         # the ring covers about 1,000 pixels
 MIN_CAPTION_WHITE=500       # white "LEVEL 1" pixels in the centre of the window (play: ~30)
 MIN_COLOURS=16              # fewer colours than this is a blank frame
 MIN_CHANGED_PIXELS=500      # two stages' screenshots differ in at least this many pixels
 MIRROR_REACH=48             # the player's cap and the turned mirror's front are this close
+MAX_STEPS=80                # short steps across to a mirror's column (about 16 pixels each)
 
-# Sound levels of the recording (float samples, full scale 1.0).
+# Sound levels of the recording (float samples, full scale 1.0), and its spans (seconds).
 SOUND_PEAK=0.01
 SILENCE_PEAK=0.0005
+EFFECT_REST=0.3  # recorded after an effect is first heard, for its whole peak
+QUIET_SPAN=0.3   # with no sound, before a cue that must be told from the one before
+SILENCE_SPAN=1   # recorded after effects are turned OFF, which must be silent
 NORMAL_FACTOR_MIN=0.70      # effects at Normal play at 0.75 of Loud
 NORMAL_FACTOR_MAX=0.80
 
@@ -57,11 +59,12 @@ previous_shot=""
 # window's last two columns show only the dark panel behind them (brightest channel 30 to 110),
 # none of the digits' black rim or bright body.
 LIST_EDGE_AREA=2x400+638+50
+LISTS_AREA=140x400+500+50  # the side panel's rows of both lists, which slide in from the right
+lists_at_rest() { shows "$MENU_HEADING" && area_at_rest "$LISTS_AREA"; }
 expect_lists_inside() {
-    sleep 1  # the menu slides in over 32 updates, the lists from the right
-    grab "$work/lists.png" || fail "$1: no screenshot"
+    wait_until 20 lists_at_rest || fail "$1: the score lists never came to rest"
     local ink
-    ink=$(convert "$work/lists.png[$LIST_EDGE_AREA]" txt:- | awk -F'[ (),:]+' 'NR > 1 {
+    ink=$(convert "$work/rest2.png[$LIST_EDGE_AREA]" txt:- | awk -F'[ (),:]+' 'NR > 1 {
         hi = $3; if ($4 > hi) hi = $4; if ($5 > hi) hi = $5; if (hi < 30 || hi > 110) n++}
         END {print n + 0}')
     [ "$ink" -eq 0 ] || fail "$1: $ink pixels of the score lists in the window's last two columns"
@@ -78,28 +81,6 @@ caption_shown() {
     [ "$white" -ge "$MIN_CAPTION_WHITE" ]
 }
 caption_gone() { ! caption_shown && player_visible; }
-
-# The options box has finished sliding in: the white text of its rows fills their area, and the
-# rows (which move 24 pixels an update while the box slides) look the same in two screenshots
-# taken 0.2 s apart.
-OPTION_ROWS_AREA=472x220+84+120
-MIN_OPTION_ROWS_WHITE=1000  # the five rows' text: about 1,600 pixels; the bare menu: about 200
-options_at_rest() {
-    grab "$work/rows1.png" || return 1
-    [ "$(colour_count "$work/rows1.png[$OPTION_ROWS_AREA]" '#FFFFFF')" -ge "$MIN_OPTION_ROWS_WHITE" ] ||
-        return 1
-    sleep 0.2
-    grab "$work/rows2.png" || return 1
-    local changed
-    changed=$(compare -fuzz 10% -metric AE "$work/rows1.png[$OPTION_ROWS_AREA]" \
-        "$work/rows2.png[$OPTION_ROWS_AREA]" null: 2>&1 || true)
-    awk -v c="${changed%% *}" 'BEGIN {exit !(c + 0 < 100)}'
-}
-
-options_gone() {
-    grab "$work/rows1.png" &&
-        [ "$(colour_count "$work/rows1.png[$OPTION_ROWS_AREA]" '#FFFFFF')" -lt $((MIN_OPTION_ROWS_WHITE / 2)) ]
-}
 
 # A stage: the game still runs, and its screenshot (taken now, or the file $2) is kept, is not
 # blank and differs from the previous stage's.
@@ -129,12 +110,25 @@ mark() { stat -c %s "$recording" 2>/dev/null || echo 0; }
 peak_since() { "$build/fixture_e2e_wav_peak" "$recording" "$1" | awk '{print $2}'; }
 heard_since() { awk -v p="$(peak_since "$1")" -v t="$SOUND_PEAK" 'BEGIN {exit !(p > t)}'; }
 
+# The recording holds at least $2 seconds after mark $1.
+recorded_for() {
+    "$build/fixture_e2e_wav_peak" "$recording" "$1" | awk -v s="$2" '{exit !($4 >= s * $10)}'
+}
+
+# Once sound was heard after mark $1 (what was done: $2), its peak, the rest of the effect
+# included, into $heard_peak.
+keep_heard_peak() {
+    local rest
+    rest=$(mark)
+    wait_until 10 recorded_for "$rest" "$EFFECT_REST" || fail "the recording stopped after $2"
+    heard_peak=$(peak_since "$1") || fail "the recording could not be read"
+    echo "heard $2 (peak $heard_peak)"
+}
+
 # Waits for sound after mark $1 (what was done: $2); its peak goes into $heard_peak.
 expect_sound_since() {
     wait_until 10 heard_since "$1" || fail "no sound recorded after $2 (peak $(peak_since "$1"))"
-    sleep 0.3  # the rest of the effect
-    heard_peak=$(peak_since "$1") || fail "the recording could not be read"
-    echo "heard $2 (peak $heard_peak)"
+    keep_heard_peak "$1" "$2"
 }
 
 # Key $1 held until its effect is heard (what was done: $2); the peak goes into $heard_peak.
@@ -142,9 +136,22 @@ press_heard() {
     local start
     start=$(mark)
     press_until "$1" "no sound recorded after $2" heard_since "$start"
-    sleep 0.3  # the rest of the effect
-    heard_peak=$(peak_since "$start") || fail "the recording could not be read"
-    echo "heard $2 (peak $heard_peak)"
+    keep_heard_peak "$start" "$2"
+}
+
+# The same for a key the screen may still ignore for a while: tapped until heard.
+tap_heard() {
+    local start
+    start=$(mark)
+    tap_until "$1" "no sound recorded after $2" heard_since "$start"
+    keep_heard_peak "$start" "$2"
+}
+
+# Nothing was heard in the QUIET_SPAN seconds recorded after the call.
+quiet_now() {
+    local since
+    since=$(mark)
+    wait_until 10 recorded_for "$since" "$QUIET_SPAN" && ! heard_since "$since"
 }
 
 expect_silence_since() {
@@ -186,61 +193,73 @@ nearest_mirror() {
         {best = d; line = $1 " " $2 " " $3; n = 1}} END {print line}' "$work/mirrors.txt"
 }
 
-# The player walks with the fire key held, first across to the nearest mirror's column, then
-# up or down towards it: within reach of a mirror it stops and the held keys turn that mirror.
-# Leaves the fire key and the last direction key held; the direction key is in $turn_key.
+# The player stands where the last look found it, within MIRROR_REACH of the nearest mirror
+# front (in reach: with fire held, the game stops it there).
+settled_by_mirror() {
+    local before="$px,$py" nearest mx my
+    look
+    [ "$before" = "$px,$py" ] || return 1
+    nearest=$(nearest_mirror "$px" "$py")
+    [ -n "$nearest" ] || return 1
+    read -r mx my _ <<<"$nearest"
+    near "$mx" "$px" "$MIRROR_REACH" && near "$my" "$py" "$MIRROR_REACH"
+}
+
+# The player walks with the fire key held, first across to the nearest mirror's column in short
+# steps (until it is within 16 pixels of it, or stands by a mirror), then up or down towards it,
+# until it stands by a mirror: within reach the game stops it and the held keys turn that
+# mirror. Leaves the fire key and the last direction key held; the direction key is in
+# $turn_key.
 walk_to_mirror() {
     look
     local target
     target=$(nearest_mirror "$px" "$py")
     [ -n "$target" ] || fail "no mirror on the play screen"
-    local mx my
+    local mx my step
     read -r mx my _ <<<"$target"
     echo "player at $px,$py; walking to the mirror at $mx,$my"
     xdotool keydown space
-    local last_x
-    for _ in $(seq 40); do
+    for step in $(seq "$MAX_STEPS"); do
         near "$px" "$mx" 16 && break
-        last_x=$px
         if [ "$px" -lt "$mx" ]; then key Right 0.05; else key Left 0.05; fi
-        look
-        near "$px" "$last_x" 1 && break  # stopped: a mirror is within reach
+        settled_by_mirror && return 0
     done
+    near "$px" "$mx" 16 || fail "the player never reached the column of the mirror at $mx,$my"
     turn_key=Down
     [ "$my" -lt "$py" ] && turn_key=Up
     xdotool keydown "$turn_key"
-    local last_y=-1000
-    for _ in $(seq 40); do
-        sleep 0.15
-        look
-        near "$py" "$last_y" 1 && break
-        last_y=$py
-    done
-    near "$py" "$last_y" 1 || fail "the player never stopped walking"
+    wait_until 30 settled_by_mirror || fail "the player never stopped by a mirror (last seen at $px,$py)"
 }
 
 angle_change() {
     awk -v a="$1" -v b="$2" 'BEGIN {d = a - b; if (d < 0) d = -d; if (d > 90) d = 180 - d; print d}'
 }
 
+# The mirror nearest to the player has turned at least 5 degrees from the look of $first while
+# the player stood still; a player that moved (still walking into reach) starts the watch again.
+turned_in_place() {
+    look
+    second=$(nearest_mirror "$px" "$py")
+    [ -n "$second" ] || fail "the mirror next to the player vanished"
+    turned=$(angle_change "$(cut -d' ' -f3 <<<"$first")" "$(cut -d' ' -f3 <<<"$second")")
+    if ! near "$px" "$x0" 2 || ! near "$py" "$y0" 2; then
+        x0=$px y0=$py first=$second
+        return 1
+    fi
+    awk -v t="$turned" 'BEGIN {exit !(t >= 5)}'
+}
+
 # With fire and a direction held next to a mirror, the player stays put and the mirror nearest
 # to it turns: the long axis of its front changes direction between screenshots.
 expect_mirror_turning() {
-    local x0=$px y0=$py first second mx my
+    local x0=$px y0=$py first second turned mx my
     first=$(nearest_mirror "$px" "$py")
     [ -n "$first" ] || fail "no mirror left on the play screen"
     read -r mx my _ <<<"$first"
     near "$mx" "$x0" "$MIRROR_REACH" && near "$my" "$y0" "$MIRROR_REACH" ||
         fail "the player ($x0,$y0) stopped with no mirror in reach (nearest: $first)"
-    sleep 0.5
-    look
-    second=$(nearest_mirror "$px" "$py")
-    [ -n "$second" ] || fail "the mirror next to the player vanished"
-    near "$px" "$x0" 6 && near "$py" "$y0" 6 || fail "the player moved while turning a mirror"
-    local turned
-    turned=$(angle_change "$(cut -d' ' -f3 <<<"$first")" "$(cut -d' ' -f3 <<<"$second")")
+    wait_until 20 turned_in_place || fail "the mirror next to the player did not turn while it stood still ($first -> $second)"
     echo "mirror $first -> $second: turned $turned degrees"
-    awk -v t="$turned" 'BEGIN {exit !(t >= 5)}' || fail "the mirror next to the player did not turn"
 }
 
 # [SECTION] Launch
@@ -280,10 +299,7 @@ cd "$work"
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1], s[2]}')
 
 # The window manager gives the fullscreen window its focus and lets the window be minimised.
-openbox --sm-disable >/dev/null 2>&1 &
-stop_at_exit "$!"
-wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "openbox did not start"
-sleep 0.5
+start_openbox
 
 # 1. Launch: loading screen, then the title menu; status lines on standard output.
 start_game
@@ -314,8 +330,10 @@ press_heard space "setting music OFF"
 press_heard Up "moving to the effects row"
 press_heard space "setting effects to Normal"
 press_heard space "setting effects to Quiet"
+grab "$work/quiet.png" || fail "no screenshot of the options box"
 start=$(mark)
-key space 1
+press_until space "the effects row never changed to OFF" area_changed "$work/quiet.png" "$OPTION_ROWS_AREA"
+wait_until 10 recorded_for "$start" "$SILENCE_SPAN" || fail "the recording stopped after setting effects OFF"
 expect_silence_since "$start" "setting effects OFF"
 press_heard space "setting effects back to Loud"
 press_heard space "setting effects to Normal"
@@ -344,11 +362,11 @@ expect_levels "closing the options box"
 wait_until 10 shows "$MENU_HEADING" || fail "the menu did not come back after the options box"
 stage menu-again
 wait_until 10 options_gone || fail "the options box did not slide away"
-sleep 0.5  # its last 15 updates of sliding happen below the window; the menu ignores keys until then
 
 # 3. A Normal game: focus back on the wheel (Normal is selected; the move is heard at 0.75 of
-#    Loud), start; the caption shows.
-press_heard Right "moving to the wheel"
+#    Loud), start; the caption shows. The menu ignores keys until the options box has slid away
+#    below the window, so Right is tapped until heard.
+tap_heard Right "moving to the wheel"
 awk -v n="$heard_peak" -v l="$loud_tick" -v lo="$NORMAL_FACTOR_MIN" -v hi="$NORMAL_FACTOR_MAX" \
     'BEGIN {exit !(n >= lo * l && n <= hi * l)}' ||
     fail "the same tick at effects Normal peaks at $heard_peak, at Loud $loud_tick"
@@ -368,10 +386,10 @@ xdotool keyup "$turn_key"
 xdotool keyup space
 expect_sound_since "$start" "turning a mirror"
 
-# 5. Pause (heard), resume.
-sleep 0.3
+# 5. Pause (heard, after the turning's last ratchet), resume.
+wait_until 10 quiet_now || fail "the game never fell quiet after the turning"
 start=$(mark)
-press_until Escape "Escape did not pause the game" shows "$PAUSE_RING" "$MIN_RING_PIXELS"
+press_until Escape "Escape did not pause the game" pause_shown
 stage pause
 expect_sound_since "$start" "pausing"
 press_until Escape "Escape did not resume the game" player_visible
@@ -386,7 +404,7 @@ expect_levels "losing the focus"
 xdotool windowactivate --sync "$wid" 2>/dev/null
 wait_until 10 focused_window_is "$WINDOW_W" "$WINDOW_H" "$placed" ||
     fail "the window did not come back to $placed with the focus"
-wait_until 10 shows "$PAUSE_RING" "$MIN_RING_PIXELS" || fail "the game did not come back paused"
+wait_until 10 pause_shown || fail "the game did not come back paused"
 stage refocused-paused
 
 # 7. Quit from the pause menu: game over, then the menu with the run's score filed.
