@@ -246,6 +246,19 @@ player_at() {
 }
 player_visible() { player_at && [ "$px" != none ]; }  # not under the caption or the pause screen
 
+# The level caption slides over the board as a level starts.
+MIN_CAPTION_WHITE=500  # white "LEVEL 1" pixels in the centre of the window (play: ~30)
+
+# Keeps the screenshot that showed the caption in $work/caption.png: it slides away quickly.
+caption_shown() {
+    grab "$work/caption.png" || return 1
+    local white
+    white=$(convert "$work/caption.png" -crop 240x120+200+160 +repage -format %c histogram:info:- |
+        awk '/#FFFFFF/ {n += $1} END {print n + 0}')
+    [ "$white" -ge "$MIN_CAPTION_WHITE" ]
+}
+caption_gone() { ! caption_shown && player_visible; }
+
 # After a window switch the image bank is reloaded for the new size: wait for the loader to
 # come and go before pressing anything.
 wait_reloaded() {

@@ -23,7 +23,6 @@ recording=$work/heard.wav
 
 # Exact colours of the generated art (the window is drawn 1:1, so they come back exact).
 GAME_OVER_WORDS='#FFB4B4'   # "Quit" / "Game" of the game-over overlay
-MIN_CAPTION_WHITE=500       # white "LEVEL 1" pixels in the centre of the window (play: ~30)
 MIN_COLOURS=16              # fewer colours than this is a blank frame
 MIN_CHANGED_PIXELS=500      # two stages' screenshots differ in at least this many pixels
 MIRROR_REACH=48             # the player's cap and the turned mirror's front are this close
@@ -70,17 +69,7 @@ expect_lists_inside() {
     [ "$ink" -eq 0 ] || fail "$1: $ink pixels of the score lists in the window's last two columns"
 }
 
-# [SECTION] Caption and options box
-
-# Keeps the screenshot that showed the caption in $work/caption.png: it slides away quickly.
-caption_shown() {
-    grab "$work/caption.png" || return 1
-    local white
-    white=$(convert "$work/caption.png" -crop 240x120+200+160 +repage -format %c histogram:info:- |
-        awk '/#FFFFFF/ {n += $1} END {print n + 0}')
-    [ "$white" -ge "$MIN_CAPTION_WHITE" ]
-}
-caption_gone() { ! caption_shown && player_visible; }
+# [SECTION] Stages
 
 # A stage: the game still runs, and its screenshot (taken now, or the file $2) is kept, is not
 # blank and differs from the previous stage's.

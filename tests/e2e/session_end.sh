@@ -12,6 +12,7 @@ source "$(dirname "$0")/../../scripts/lib/game_screen.sh"
 cd "$work" || exit 1
 
 SFX_LEVEL=6  # field of the effects level in the state file (0 Loud ... 3 OFF)
+DEBUG_LINE_AREA=320x20+0+456  # F1's overlay line at the bottom left; still on the menu without it
 root=$(xwininfo -root | awk '/Window id/{print $4}')
 
 state_saved() { grep -Eq '^(-?[0-9]+\|){203}$' .vantorstate 2>/dev/null; }
@@ -40,14 +41,15 @@ start_game_to_menu
 signal_saves_and_ends TERM
 level=$(field $SFX_LEVEL)
 
-# 2. Options box open, the effects level just changed (one row down from the gear, then Fire).
+# 2. Options box open, the effects level just changed (one row down from the gear, then Fire:
+#    the rows show the new level).
 start_game_to_menu
-key Left
-key space 0.1
-wait_until 10 hides "$MENU_HEADING" || fail "the options box did not open"
-sleep 1  # the box slides in and ignores input until it is up
-key Down
-key space 0.5
+tap_until Left "the focus never moved to the hub" wheel_unfocused
+press_until space "the options box did not open" hides "$MENU_HEADING"
+wait_until 10 options_at_rest || fail "the options box never came to rest"
+press_until Down "the cursor never moved to the effects row" area_changed "$work/rest2.png" "$OPTION_ROWS_AREA"
+wait_until 10 options_at_rest || fail "the options box did not settle on the effects row"
+press_until space "the effects level never changed" area_changed "$work/rest2.png" "$OPTION_ROWS_AREA"
 signal_saves_and_ends INT
 [ "$(field $SFX_LEVEL)" = $(((level + 1) % 4)) ] ||
     fail "the effects level changed in the options box was not saved: $(field $SFX_LEVEL), was $level"
@@ -55,7 +57,6 @@ signal_saves_and_ends INT
 # 3. Unfocused: suspended and blocked waiting for events, it saves again and ends.
 start_game_to_menu
 unfocus
-sleep 0.5
 signal_saves_and_ends HUP
 
 # 4. Standard output into a pipe whose reader takes one byte and goes.
@@ -64,11 +65,11 @@ head -c 1 pipe >/dev/null &
 reader=$!
 start_game_to_menu pipe
 wait "$reader"
-key F1
+grab "$work/before-f1.png" || fail "no screenshot of the title menu"
+press_until F1 "F1 never showed the overlay's line" area_changed "$work/before-f1.png" "$DEBUG_LINE_AREA"
 unfocus
 alive || fail "a write to the closed pipe ended the game"
 xdotool windowfocus --sync "$wid"
-sleep 0.5
 f4_ends "$game" "with standard output closed"
 
 echo "session_end: all checks passed"

@@ -10,9 +10,8 @@
 set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
-bin=$build/lumaphase
-artifacts=$build/e2e-artifacts/sound_mix
 source "$(dirname "$0")/../../scripts/lib/game_work.sh"
+source "$(dirname "$0")/../../scripts/lib/game_screen.sh"
 recording=$work/heard.wav
 
 SKIPS=3
@@ -21,25 +20,9 @@ CUE_SECONDS_LEFT=30     # the first clock cue
 PLAY_MARGIN=3           # seconds of play after the cue is due
 MIN_RMS=0.005           # the tune alone records at about 0.03
 MIN_SECONDS=60          # of recording
+DESCRIPTION_AREA=400x40+200+412  # the selected difficulty's description on the title menu
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/out.txt" ] && sed 's/^/  game stdout: /' "$work/out.txt" >&2
-    [ -f "$work/err.txt" ] && sed 's/^/  game stderr: /' "$work/err.txt" >&2
-    exit 1
-}
-
-alive() { kill -0 "$game" 2>/dev/null; }
-
-# One key held long enough for several updates to see it, then $2 seconds of waiting.
-key() {
-    xdotool keydown "$1"
-    sleep 0.12
-    xdotool keyup "$1"
-    sleep "${2:-0.4}"
-}
-
-shot() { import -window "$wid" "$artifacts/$1.png" 2>/dev/null || true; }
+shot() { grab "$artifacts/$1.png" || true; }
 
 # Fields of the recording's figures: peak, frames, rms, clipped, rate.
 figures() { "$build/fixture_e2e_wav_peak" "$recording" || fail "the recording could not be read"; }
@@ -61,27 +44,25 @@ walk_and_turn() {
     done
 }
 
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
 cd "$work"
 printf '[general]\ndrivers=wave\n[wave]\nfile=%s\n' "$recording" >"$work/alsoft.conf"
-env -u ALSOFT_DRIVERS ALSOFT_CONF="$work/alsoft.conf" "$bin" >"$work/out.txt" 2>"$work/err.txt" &
-game=$!
-stop_at_exit "$game"
-wid=$(xdotool search --sync --limit 1 --pid "$game") || fail "no game window"
-sleep 3  # the loader and the menu's intro
+unset ALSOFT_DRIVERS
+export ALSOFT_CONF=$work/alsoft.conf
+start_game_to_menu
 
-# Hard (one step down the wheel from Normal), then start.
-key Down 0.5
+# Hard (one step down the wheel from Normal: its description replaces Normal's), then start.
+grab "$work/normal.png" || fail "no screenshot of the title menu"
+press_until Down "Hard was never selected" area_changed "$work/normal.png" "$DESCRIPTION_AREA"
 shot menu
-key space 3
-alive || fail "the game ended on starting"
+press_until space "the game did not start" hides "$MENU_HEADING"
+wait_until 20 caption_shown || fail "no level caption after starting the game"
 shot caption
 
 for _ in $(seq "$SKIPS"); do
-    key v 3.5
-    alive || fail "the game ended on skipping a level"
+    wait_until 20 caption_gone || fail "the caption never made way for the board"
+    press_until v "the skip key started no new level" caption_shown
 done
+wait_until 20 caption_gone || fail "the caption never made way for the board"
 shot skipped
 
 play_from=$SECONDS
@@ -89,9 +70,7 @@ walk_and_turn $((HARD_LEVEL_SECONDS - CUE_SECONDS_LEFT + PLAY_MARGIN))
 shot played
 echo "played $((SECONDS - play_from)) s on the last level"
 
-key F4 1
-alive && fail "F4 did not end the game"
-reap "$game" || true
+f4_ends "$game" "after play"
 
 heard=$(figures)
 peak=$(figure peak "$heard")

@@ -35,11 +35,12 @@ start_game() {
     window=$(timeout 20 xdotool search --sync --limit 1 --pid "$game") || fail "$label: no window"
 }
 
-# Waits up to 20 s for the game's output $1 to hold the line $2.
-printed() {
-    for _ in $(seq 200); do grep -qxF "$2" "$work/$1" && return 0; sleep 0.1; done
-    return 1
-}
+# Waits up to 20 s for the game's output $1 (in $work) to hold the line $2.
+says() { wait_until 20 printed "$work/$1" "$2"; }
+
+# Lines of the game's output $1 that are a whole saved state (printed with F1's overlay on).
+state_lines() { grep -Ec '^(-?[0-9]+\|){203}$' "$1" || true; }
+more_state_lines() { [ "$(state_lines "$1")" -gt "$2" ]; }
 
 # The state file's inode and change time: a save replaces the file, so both change.
 state_stamp() { stat -c '%i %z' "$1"; }
@@ -89,7 +90,8 @@ folder=$work/bare
 mkdir -p "$folder"
 cp "$build/lumaphase" "$folder/"
 start_game "$folder/lumaphase" "$work"
-sleep 1
+named() { grep -qF "$folder/data" "$work/err.txt"; }
+wait_until 20 named || fail "$label: nothing named $folder/data on standard error"
 kill -0 "$game" 2>/dev/null || fail "$label: the game ended"
 f4_ends "$game" "$label"
 [ "$(grep -cF "$folder/data" "$work/err.txt")" = 1 ] ||
@@ -105,23 +107,30 @@ root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 start_game "$build/lumaphase" "$folder" 1
 first=$game
 first_window=$window
-printed out1.txt "Highscores Loaded" || fail "$label: the first copy did not load its state"
+says out1.txt "Highscores Loaded" || fail "$label: the first copy did not load its state"
 start_game "$build/lumaphase" "$folder" 2
 second=$game
 second_window=$window
-printed out2.txt "Highscores Loaded" || fail "$label: the second copy did not load its state"
+says out2.txt "Highscores Loaded" || fail "$label: the second copy did not load its state"
 xdotool windowfocus --sync "$first_window"
 xdotool windowfocus --sync "$root"  # the first copy saves on losing the focus
-for _ in $(seq 50); do [ -s "$folder/.vantorstate" ] && break; sleep 0.1; done
-[ -s "$folder/.vantorstate" ] || fail "$label: the first copy saved nothing on losing the focus"
+state_saved() { [ -s "$folder/.vantorstate" ]; }
+wait_until 10 state_saved || fail "$label: the first copy saved nothing on losing the focus"
 xdotool windowfocus --sync "$first_window"
 f4_ends "$first" "$label: first copy"
 stamp=$(state_stamp "$folder/.vantorstate")
+# With F1's overlay on, the second copy prints each state it saves: each focus loss is seen to
+# have saved before the file is looked at.
+xdotool windowfocus --sync "$second_window"
+xdotool keydown F1
+sleep 0.15
+xdotool keyup F1
 for _ in 1 2; do
     xdotool windowfocus --sync "$second_window"
-    sleep 0.5
+    saves=$(state_lines "$work/out2.txt")
     xdotool windowfocus --sync "$root"
-    sleep 1
+    wait_until 10 more_state_lines "$work/out2.txt" "$saves" ||
+        fail "$label: the second copy never saved on losing the focus"
 done
 [ "$(state_stamp "$folder/.vantorstate")" = "$stamp" ] ||
     fail "$label: the second copy replaced the state file"
@@ -143,7 +152,8 @@ cp -r "$build/data" "$folder/data"
 rm "$folder"/data/gfx*.png
 head -c 3000 "$build/data/fonts/shadow_editundo.png" >"$folder/data/fonts/shadow_editundo.png"
 start_game "$folder/lumaphase" "$work"
-sleep 2
+both_named() { [ "$(grep -c "^Lumaphase: cannot load" "$work/err.txt")" -ge 2 ]; }
+wait_until 20 both_named || fail "$label: the damaged files were not named: $(cat "$work/err.txt")"
 kill -0 "$game" 2>/dev/null || fail "$label: the game ended"
 f4_ends "$game" "$label"
 for line in "$folder/data/gfx.png (missing)" \
