@@ -69,6 +69,19 @@ press_until() {
     sleep 0.2
 }
 
+# Runs "$@" with the game held still (SIGSTOP), then lets it run on for 0.1 s. A wait on a
+# screen that lasts only a second or two of play (the level caption, the game-over words) then
+# cannot miss it, however slowly the screenshots come on a busy machine: the game advances about
+# ten updates between two of them (six in 0.1 s, and at most four more to catch up).
+held() {
+    kill -STOP "$game" 2>/dev/null || return 1
+    local status=0
+    "$@" || status=$?
+    kill -CONT "$game"
+    sleep 0.1
+    return "$status"
+}
+
 # Key $1 tapped until "${@:3}" succeeds, waiting up to 3 s after each tap, at most 5 taps; fails
 # with message $2. For a key the screen ignores for a while after it changes (the options box
 # holds the menu's keys until it has slid away): a key held through that time would be taken
@@ -190,6 +203,11 @@ start_game_to_menu() {
 }
 
 menu_or_ended() { game_ended || shows "$MENU_HEADING"; }
+
+# The title menu's score lists, which slide in from the right (and again for another
+# difficulty), have come to rest.
+LISTS_AREA=140x400+500+50  # the side panel's rows of both lists
+lists_at_rest() { shows "$MENU_HEADING" && area_at_rest "$LISTS_AREA"; }
 
 # Which part of the title menu has the focus: with the wheel focused, the side panel's play icon
 # shows green.

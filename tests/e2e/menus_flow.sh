@@ -47,7 +47,7 @@ press_until Escape "Escape did not pause the game" pause_shown
 resume_top=$ring_top
 press_until Up "the pause cursor never moved up to quit" pause_ring_above "$resume_top"
 rm -f "$state"
-press_until space "no game-over words after quitting" shows "$GAME_OVER_WORDS"
+press_until space "no game-over words after quitting" held shows "$GAME_OVER_WORDS"
 wait_until 20 shows "$MENU_HEADING" || fail "the menu did not return after the game over"
 wait_until 10 state_written || fail "returning to the menu saved nothing"
 score=$(field $NORMAL_LAST_0)

@@ -58,8 +58,6 @@ previous_shot=""
 # window's last two columns show only the dark panel behind them (brightest channel 30 to 110),
 # none of the digits' black rim or bright body.
 LIST_EDGE_AREA=2x400+638+50
-LISTS_AREA=140x400+500+50  # the side panel's rows of both lists, which slide in from the right
-lists_at_rest() { shows "$MENU_HEADING" && area_at_rest "$LISTS_AREA"; }
 expect_lists_inside() {
     wait_until 20 lists_at_rest || fail "$1: the score lists never came to rest"
     local ink
@@ -360,7 +358,8 @@ awk -v n="$heard_peak" -v l="$loud_tick" -v lo="$NORMAL_FACTOR_MIN" -v hi="$NORM
     'BEGIN {exit !(n >= lo * l && n <= hi * l)}' ||
     fail "the same tick at effects Normal peaks at $heard_peak, at Loud $loud_tick"
 start=$(mark)
-press_until space "no level caption after starting a Normal game" caption_shown
+press_until space "a Normal game did not start" hides "$MENU_HEADING"
+wait_until 30 held caption_shown || fail "no level caption after starting a Normal game"
 stage caption "$work/caption.png"
 expect_sound_since "$start" "starting a game"
 wait_until 20 caption_gone || fail "the caption never made way for the board"
@@ -399,8 +398,8 @@ stage refocused-paused
 # 7. Quit from the pause menu: game over, then the menu with the run's score filed.
 rm -f "$state"
 press_heard Up "moving to quit"
-press_until space "no game-over words after quitting" shows "$GAME_OVER_WORDS"
-stage game-over
+press_until space "no game-over words after quitting" held shows "$GAME_OVER_WORDS"
+stage game-over "$work/now.png"
 wait_until 20 shows "$MENU_HEADING" || fail "the menu did not return after the game over"
 stage menu-after-game
 expect_lists_inside "the title menu after the game"

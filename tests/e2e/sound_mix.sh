@@ -50,17 +50,19 @@ unset ALSOFT_DRIVERS
 export ALSOFT_CONF=$work/alsoft.conf
 start_game_to_menu
 
-# Hard (one step down the wheel from Normal: its description replaces Normal's), then start.
+# Hard (one step down the wheel from Normal: its description replaces Normal's), then start
+# once Hard's score lists have slid in.
 grab "$work/normal.png" || fail "no screenshot of the title menu"
 press_until Down "Hard was never selected" area_changed "$work/normal.png" "$DESCRIPTION_AREA"
+wait_until 20 lists_at_rest || fail "Hard's score lists never came to rest"
 shot menu
 press_until space "the game did not start" hides "$MENU_HEADING"
-wait_until 20 caption_shown || fail "no level caption after starting the game"
+wait_until 30 held caption_shown || fail "no level caption after starting the game"
 shot caption
 
 for _ in $(seq "$SKIPS"); do
     wait_until 20 caption_gone || fail "the caption never made way for the board"
-    press_until v "the skip key started no new level" caption_shown
+    press_until v "the skip key started no new level" held caption_shown
 done
 wait_until 20 caption_gone || fail "the caption never made way for the board"
 shot skipped
