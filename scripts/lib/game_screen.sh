@@ -69,17 +69,30 @@ press_until() {
     sleep 0.2
 }
 
-# Runs "$@" with the game held still (SIGSTOP), then lets it run on for 0.1 s. A wait on a
-# screen that lasts only a second or two of play (the level caption, the game-over words) then
-# cannot miss it, however slowly the screenshots come on a busy machine: the game advances about
-# ten updates between two of them (six in 0.1 s, and at most four more to catch up).
-held() {
+# Runs "$2"... with the game held still (SIGSTOP), then lets it run on for $1 seconds. A wait
+# on a screen that lasts only a moment of play (the loader, the level caption, the game-over
+# words) then cannot miss it, however slowly the screenshots come on a busy machine: between two
+# of them the game advances the updates due in $1 seconds and at most four more to catch up.
+held_for() {
+    local run=$1 status=0
+    shift
     kill -STOP "$game" 2>/dev/null || return 1
-    local status=0
     "$@" || status=$?
     kill -CONT "$game"
-    sleep 0.1
+    sleep "$run"
     return "$status"
+}
+held() { held_for 0.1 "$@"; }  # about ten updates between screenshots
+
+# The loader's spinner shows in a window of the game (into $wid), which may have only just
+# opened.
+loading_shown() {
+    local w
+    for w in $(xdotool search --pid "$game" 2>/dev/null); do
+        wid=$w
+        shows "$LOADING_BLUE" 100 && return 0
+    done
+    return 1
 }
 
 # Key $1 tapped until "${@:3}" succeeds, waiting up to 3 s after each tap, at most 5 taps; fails

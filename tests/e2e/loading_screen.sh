@@ -12,30 +12,26 @@ cd "$work" || exit 1
 GAME_PID=$!
 stop_at_exit "$GAME_PID"
 
-# Wait for the window titled "Lumaphase" (it opens before the first update).
-end=$(($(date +%s) + 30))
-until xwininfo -root -tree 2>/dev/null | grep -q '"Lumaphase"'; do
-    if [ "$(date +%s)" -ge "$end" ] || ! kill -0 "$GAME_PID" 2>/dev/null; then
-        fail "no game window"
-    fi
-    sleep 0.01
-done
-
-# The loader needs only 19 updates (about a third of a second), so the game is held with SIGSTOP
+# The loader needs only 19 updates (about a third of a second), and the window may take longer
+# than that to be found on a busy machine, so from the launch on the game is held with SIGSTOP
 # while each screenshot is taken and checked, then let run for 50 ms: loading then spans several
 # screenshots however busy the machine is.
+window_open() { xwininfo -root -tree 2>/dev/null | grep -q '"Lumaphase"'; }
 found=""
 shot=0
 end=$(($(date +%s) + 30))
 while [ "$(date +%s)" -lt "$end" ] && [ -z "$found" ]; do
-    shot=$((shot + 1))
-    file="$work/shot$shot.png"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its loading screen was seen"
     kill -STOP "$GAME_PID"
-    if import -window root "$file" 2>/dev/null; then
-        # Pixels of the spinner's blue: the leading dot alone (radius 16 or more) covers 800.
-        blue=$(convert "$file" -format %c histogram:info:- | grep -i "#007DFF" |
-            awk -F: '{print $1+0}')
-        if [ "${blue:-0}" -ge 400 ]; then found="$file"; fi
+    if window_open; then
+        shot=$((shot + 1))
+        file="$work/shot$shot.png"
+        if import -window root "$file" 2>/dev/null; then
+            # Pixels of the spinner's blue: the leading dot alone (radius 16 or more) covers 800.
+            blue=$(convert "$file" -format %c histogram:info:- | grep -i "#007DFF" |
+                awk -F: '{print $1+0}')
+            if [ "${blue:-0}" -ge 400 ]; then found="$file"; fi
+        fi
     fi
     kill -CONT "$GAME_PID"
     sleep 0.05

@@ -258,19 +258,10 @@ start_game() {
     stop_at_exit "$game"
 }
 
-# The loader needs only a few dozen updates, so the game is held with SIGSTOP around each
-# screenshot until one shows the spinner.
+# The loader needs only a few dozen updates, so from the launch on the game is held still
+# around each screenshot, and let run for 0.03 s between them, until one shows the spinner.
 capture_loading() {
-    local end=$(($(date +%s) + 30)) seen=0
-    while [ "$seen" -eq 0 ] && [ "$(date +%s)" -lt "$end" ]; do
-        kill -STOP "$game"
-        if grab "$work/now.png" && [ "$(colour_count "$work/now.png" "$LOADING_BLUE")" -ge 100 ]; then
-            seen=1
-        fi
-        kill -CONT "$game"
-        sleep 0.03
-    done
-    [ "$seen" -eq 1 ] || fail "no screenshot showed the loading screen"
+    wait_until 30 held_for 0.03 loading_shown || fail "no screenshot showed the loading screen"
     stage loading "$work/now.png"
 }
 
@@ -290,8 +281,8 @@ start_openbox
 
 # 1. Launch: loading screen, then the title menu; status lines on standard output.
 start_game
-wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no focused 640x480 game window"
 capture_loading
+wait_until 20 focused_window_is "$WINDOW_W" "$WINDOW_H" || fail "no focused 640x480 game window"
 wait_until 20 shows "$MENU_HEADING" || fail "the title menu never showed"
 stage menu
 expect_lists_inside "the title menu"
@@ -358,8 +349,7 @@ awk -v n="$heard_peak" -v l="$loud_tick" -v lo="$NORMAL_FACTOR_MIN" -v hi="$NORM
     'BEGIN {exit !(n >= lo * l && n <= hi * l)}' ||
     fail "the same tick at effects Normal peaks at $heard_peak, at Loud $loud_tick"
 start=$(mark)
-press_until space "a Normal game did not start" hides "$MENU_HEADING"
-wait_until 30 held caption_shown || fail "no level caption after starting a Normal game"
+press_until space "no level caption after starting a Normal game" held caption_shown
 stage caption "$work/caption.png"
 expect_sound_since "$start" "starting a game"
 wait_until 20 caption_gone || fail "the caption never made way for the board"

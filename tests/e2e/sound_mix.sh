@@ -56,8 +56,7 @@ grab "$work/normal.png" || fail "no screenshot of the title menu"
 press_until Down "Hard was never selected" area_changed "$work/normal.png" "$DESCRIPTION_AREA"
 wait_until 20 lists_at_rest || fail "Hard's score lists never came to rest"
 shot menu
-press_until space "the game did not start" hides "$MENU_HEADING"
-wait_until 30 held caption_shown || fail "no level caption after starting the game"
+press_until space "no level caption after starting the game" held caption_shown
 shot caption
 
 for _ in $(seq "$SKIPS"); do
