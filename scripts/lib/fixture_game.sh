@@ -33,14 +33,9 @@ window_found() {
 
 # The game's window into image $1, taken while the game is held still.
 held_shot() {
-    window_found || return 1
-    kill -STOP "$GAME_PID"
-    import -window root -crop "$geometry" +repage "$1" 2>/dev/null
-    _shot_status=$?
-    kill -CONT "$GAME_PID"
-    return "$_shot_status"
+    window_found && held_for "$GAME_PID" 0 import -window root -crop "$geometry" +repage "$1" 2>/dev/null
 }
 
-# Tells the fixture it may go on from the board it holds still: creates file $1 in its working
-# folder.
-go_ahead() { : >"$work/$1"; }
+# Tells the fixture it may go on from the board it holds still for picture $1: creates the file
+# $1.shot in its working folder.
+go_ahead() { : >"$work/$1.shot"; }

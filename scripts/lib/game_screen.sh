@@ -42,11 +42,9 @@ fail() {
 # $1 and $2 are within $3 of each other.
 near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
 
-# One key held long enough for several updates to see it, then time for the screen to react.
+# One key tapped, then time for the screen to react.
 key() {
-    xdotool keydown "$1"
-    sleep 0.12
-    xdotool keyup "$1"
+    tap "$1"
     sleep "${2:-0.4}"
 }
 
@@ -69,20 +67,8 @@ press_until() {
     sleep 0.2
 }
 
-# Runs "$2"... with the game held still (SIGSTOP), then lets it run on for $1 seconds. A wait
-# on a screen that lasts only a moment of play (the loader, the level caption, the game-over
-# words) then cannot miss it, however slowly the screenshots come on a busy machine: between two
-# of them the game advances the updates due in $1 seconds and at most four more to catch up.
-held_for() {
-    local run=$1 status=0
-    shift
-    kill -STOP "$game" 2>/dev/null || return 1
-    "$@" || status=$?
-    kill -CONT "$game"
-    sleep "$run"
-    return "$status"
-}
-held() { held_for 0.1 "$@"; }  # about ten updates between screenshots
+# "$@" with the game held still around it (held_for), about ten updates between two calls.
+held() { held_for "$game" 0.1 "$@"; }
 
 # The loader's spinner shows in a window of the game (into $wid), which may have only just
 # opened.
@@ -103,9 +89,7 @@ tap_until() {
     local name=$1 message=$2 tap
     shift 2
     for tap in 1 2 3 4 5; do
-        xdotool keydown "$name"
-        sleep 0.15
-        xdotool keyup "$name"
+        tap "$name"
         wait_until 3 "$@" && return 0
     done
     fail "$message"

@@ -3,7 +3,7 @@
 # `stop_at_exit` and still running has been ended; `fail`, which prints its message and the
 # game's output ($work/out.txt) and ends the script with status 1 (a script may define its own
 # fail after sourcing this); waiting on a condition, on a line the game prints and on openbox;
-# and ending the game with F4.
+# tapping a key, holding the game still around a look at it, and ending the game with a key.
 work=$(mktemp -d /tmp/luma_XXXXXX)
 _watched=""  # process ids, space-separated
 
@@ -62,6 +62,38 @@ start_openbox() {
 
 program_ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# Key $1 pressed as a player taps it: held long enough for several updates to see it.
+tap() {
+    xdotool keydown "$1"
+    sleep 0.15
+    xdotool keyup "$1"
+}
+
+# Runs "$3"... with the program $1 held still (SIGSTOP), then lets it run on for $2 seconds. A
+# wait on a screen that lasts only a moment of play (the loader, the level caption, the
+# game-over words) then cannot miss it, however slowly the screenshots come on a busy machine:
+# between two of them the game advances the updates due in $2 seconds and at most four more to
+# catch up. Returns the status of "$3"...
+held_for() {
+    _held_pid=$1
+    _held_run=$2
+    shift 2
+    kill -STOP "$_held_pid" 2>/dev/null || return 1
+    _held_status=0
+    "$@" || _held_status=$?
+    kill -CONT "$_held_pid"
+    sleep "$_held_run"
+    return "$_held_status"
+}
+
+# The game $1 (handed to stop_at_exit) ends within 20 s with status 0; $2 names what ended it.
+ends_cleanly() {
+    wait_until 20 program_ended "$1" || fail "$2: the game is still running"
+    _status=0
+    reap "$1" || _status=$?
+    [ "$_status" = 0 ] || fail "$2 ended the game with status $_status"
+}
+
 # Key $1 as a player presses it must end the game $2 (handed to stop_at_exit) with status 0; $3
 # names the run in the failure. The key is pressed again every 2 s until the game has ended (a
 # window that has only just opened may not have the focus yet, an overlay may still block the
@@ -69,15 +101,10 @@ program_ended() { ! kill -0 "$1" 2>/dev/null; }
 key_ends() {
     _presses=0
     until program_ended "$2" || [ "$_presses" -ge 10 ]; do
-        xdotool keydown "$1"
-        sleep 0.15
-        xdotool keyup "$1"
+        tap "$1"
         wait_until 2 program_ended "$2" || true
         _presses=$((_presses + 1))
     done
-    program_ended "$2" || fail "$3: the game is still running after $1"
-    _status=0
-    reap "$2" || _status=$?
-    [ "$_status" = 0 ] || fail "$3: $1 ended the game with status $_status"
+    ends_cleanly "$2" "$3: $1"
 }
 f4_ends() { key_ends F4 "$@"; }

@@ -19,17 +19,8 @@ start_game() {
     wid=$(timeout 20 xdotool search --sync --limit 1 --pid "$game") || fail "no window appeared"
 }
 
-# A normal end by $1 (F4 presses it): status 0, and OpenAL left with no open device to report on
-# standard error.
-expect_clean_end() {
-    if [ "$1" = F4 ]; then
-        f4_ends "$game" "F4"
-    else
-        wait_until 20 program_ended "$game" || fail "$1: the game is still running"
-        local status=0
-        reap "$game" || status=$?
-        [ "$status" = 0 ] || fail "$1 ended the game with status $status"
-    fi
+# After a normal end by $1, OpenAL was left with no open device to report on standard error.
+expect_no_openal_error() {
     if grep -q 'AL lib: (EE)' out.txt; then fail "$1 left an OpenAL error line"; fi
 }
 
@@ -50,12 +41,14 @@ placed() { [ "$(geometry)" = "$expected" ]; }
 wait_until 20 placed || fail "geometry '$(geometry)', expected '$expected'"
 title=$(xdotool getwindowname "$wid")
 [ "$title" = "Lumaphase" ] || fail "title '$title'"
-expect_clean_end F4
+f4_ends "$game" "F4"
+expect_no_openal_error F4
 
 # 1b. No audio device (OpenAL's wave writer with no file to write): F4 still ends cleanly.
 : >empty.conf
 start_game ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/empty.conf"
-expect_clean_end F4
+f4_ends "$game" "F4 without an audio device"
+expect_no_openal_error "F4 without an audio device"
 grep -q 'OpenAl error: alcOpenDevice failed' out.txt || fail "an audio device was opened"
 
 # 2. Iconifying suspends the game (which saves its state on suspension); the close button
@@ -69,7 +62,8 @@ state_saved() { [ -f .vantorstate ]; }
 wait_until 10 state_saved || fail "iconifying did not suspend the game"
 xdotool windowactivate --sync "$wid"
 wmctrl -i -c "$wid"
-expect_clean_end "the close button"
+ends_cleanly "$game" "the close button"
+expect_no_openal_error "the close button"
 
 # 3. No display: "glfwInit failed" and status 255.
 status=0

@@ -17,25 +17,21 @@ stop_at_exit "$GAME_PID"
 # while each screenshot is taken and checked, then let run for 50 ms: loading then spans several
 # screenshots however busy the machine is.
 window_open() { xwininfo -root -tree 2>/dev/null | grep -q '"Lumaphase"'; }
+
+# The next screenshot, $work/shot<n>.png, shows the spinner: into $found.
+spinner_shot() {
+    program_ended "$GAME_PID" && fail "the game ended before its loading screen was seen"
+    window_open || return 1
+    shot=$((shot + 1))
+    file="$work/shot$shot.png"
+    import -window root "$file" 2>/dev/null || return 1
+    # Pixels of the spinner's blue: the leading dot alone (radius 16 or more) covers 800.
+    blue=$(convert "$file" -format %c histogram:info:- | grep -i "#007DFF" | awk -F: '{print $1+0}')
+    [ "${blue:-0}" -ge 400 ] && found=$file
+}
 found=""
 shot=0
-end=$(($(date +%s) + 30))
-while [ "$(date +%s)" -lt "$end" ] && [ -z "$found" ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its loading screen was seen"
-    kill -STOP "$GAME_PID"
-    if window_open; then
-        shot=$((shot + 1))
-        file="$work/shot$shot.png"
-        if import -window root "$file" 2>/dev/null; then
-            # Pixels of the spinner's blue: the leading dot alone (radius 16 or more) covers 800.
-            blue=$(convert "$file" -format %c histogram:info:- | grep -i "#007DFF" |
-                awk -F: '{print $1+0}')
-            if [ "${blue:-0}" -ge 400 ]; then found="$file"; fi
-        fi
-    fi
-    kill -CONT "$GAME_PID"
-    sleep 0.05
-done
+wait_until 30 held_for "$GAME_PID" 0.05 spinner_shot
 
 [ -n "$found" ] || fail "no screenshot of $shot showed the loading spinner"
 

@@ -261,7 +261,7 @@ start_game() {
 # The loader needs only a few dozen updates, so from the launch on the game is held still
 # around each screenshot, and let run for 0.03 s between them, until one shows the spinner.
 capture_loading() {
-    wait_until 30 held_for 0.03 loading_shown || fail "no screenshot showed the loading screen"
+    wait_until 30 held_for "$game" 0.03 loading_shown || fail "no screenshot showed the loading screen"
     stage loading "$work/now.png"
 }
 

@@ -38,7 +38,7 @@ ring_shown() {
 }
 
 # Screenshot $1.png of the board announced by "reach: $1 X Y" must show the ring round X Y; the
-# fixture holds the board until the go-ahead $1.shot.
+# fixture holds the board until the go-ahead for picture $1.
 expect_ring() {
     wait_for 120 said "reach: $1 " || fail "no $1 level with the player by a mirror"
     set -- $(grep "reach: $1 " "$work/out.txt" | head -1 | cut -d' ' -f2-)
@@ -46,7 +46,7 @@ expect_ring() {
     light=0
     wait_for 30 ring_shown "$artifacts/$1.png" "$2" "$3" ||
         fail "$1 background: no ring round the mirror at $2 $3 ($light of $RING_SAMPLES points light)"
-    go_ahead "$1.shot"
+    go_ahead "$1"
     echo "$1 background: $light of $RING_SAMPLES ring points light round the mirror at $2 $3"
 }
 

@@ -42,7 +42,7 @@ game_over_words_in() {
 shot_shows() { shoot "$1" && "$2" "$1"; }
 
 # Screenshots $2 of the board the fixture holds still for picture $1 until one passes check $3
-# (at most SHOT_SECONDS), then the fixture's go-ahead $4 (a file in its working folder).
+# (at most SHOT_SECONDS), then the fixture's go-ahead for picture $4.
 picture() {
     wait_for "$SHOT_SECONDS" shot_shows "$2" "$3" || fail "$1: the picture $2 fails $3"
     go_ahead "$4"
@@ -51,13 +51,13 @@ picture() {
 
 wait_for 30 window_found || fail "no game window"
 wait_for "$STEP_SECONDS" said "showcase: chain lit" || fail "the chain was never lit"
-picture "chain lit" "$artifacts/chain.png" hot_beam_in chain.shot
+picture "chain lit" "$artifacts/chain.png" hot_beam_in chain
 wait_for "$STEP_SECONDS" said "showcase: burning" || fail "the beam was never aimed at a target"
 wait_for "$STEP_SECONDS" said "showcase: hot" || fail "no target heated up in the hot beam"
-picture "burning" "$artifacts/burning.png" hot_beam_in burning.shot
+picture "burning" "$artifacts/burning.png" hot_beam_in burning
 wait_for "$STEP_SECONDS" said "showcase: burst" || fail "the heated target never burst"
 wait_for "$STEP_SECONDS" said "showcase: out of time" || fail "the run never ran out of time"
-picture "out of time" "$artifacts/gameover.png" game_over_words_in gameover.shot
+picture "out of time" "$artifacts/gameover.png" game_over_words_in gameover
 
 echo "PASS: lit chain, a target burst in the hot beam, the run out of time; pictures in $artifacts"
 exit 0

@@ -122,9 +122,7 @@ stamp=$(state_stamp "$folder/.vantorstate")
 # With F1's overlay on, the second copy prints each state it saves: each focus loss is seen to
 # have saved before the file is looked at.
 xdotool windowfocus --sync "$second_window"
-xdotool keydown F1
-sleep 0.15
-xdotool keyup F1
+tap F1
 for _ in 1 2; do
     xdotool windowfocus --sync "$second_window"
     saves=$(state_lines "$work/out2.txt")
