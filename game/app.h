@@ -4,6 +4,8 @@
 // and methods to its own section only.
 #pragma once
 
+#include <array>
+
 #include "game/play_vars.h"
 #include "host/app.h"
 #include "runtime/runtime.h"
@@ -233,6 +235,7 @@ public:
     static constexpr int ACTION_RIGHT = 5;
     static constexpr int ACTION_DOWN = 8;
     static constexpr int ACTION_BUTTON1 = 10;  // buttons 1..6 are 10..15; 10 confirms and fires
+    static constexpr int ACTION_SKIP = ACTION_BUTTON1 + 3;  // button 4 skips a level
     static constexpr int ACTION_PAUSE = 98;    // back for players 0..3 only
     static constexpr int ACTION_BACK = 99;     // back (pause, leave a screen)
     // m_ControlStyle: which prompt glyphs the text shows.
@@ -463,6 +466,61 @@ public:
     void p_LoadString(const String& state);  // fills settings, badges and scores from it
     int p_BestIndex(int place);              // m_Scores index of best[place] of m_Difficulty
     int p_LastIndex(int place);              // m_Scores index of last[place] of m_Difficulty
+
+    // [SECTION] Assists and key bindings
+    // Every assist's value 0 is the game as it always played; the assist screen changes them and
+    // the saved state keeps them, with the bindings, in a block of their own after the scores.
+    static constexpr int ASSIST_SPEED = 0;       // SPEED_* below
+    static constexpr int ASSIST_TURNING = 1;     // TURNING_HOLD_FIRE or TURNING_GRAB
+    static constexpr int ASSIST_TAP_TURN = 2;    // TAP_SMOOTH, TAP_ONE_DEGREE, TAP_QUARTER_DEGREE
+    static constexpr int ASSIST_BUGS = 3;        // BUGS_*
+    static constexpr int ASSIST_ROUTE_HINT = 4;  // 0 off, 1 on
+    static constexpr int ASSIST_WALKING = 5;     // WALKING_STOP or WALKING_SLIDE
+    static constexpr int ASSISTS = 6;
+    static constexpr int SPEED_FULL = 0;  // 100 %, then 80 %, 60 % and 40 %
+    static constexpr int TURNING_HOLD_FIRE = 0;
+    static constexpr int TURNING_GRAB = 1;
+    static constexpr int TAP_SMOOTH = 0;
+    static constexpr int TAP_ONE_DEGREE = 1;
+    static constexpr int TAP_QUARTER_DEGREE = 2;
+    static constexpr int BUGS_NORMAL = 0;
+    static constexpr int BUGS_SLOW = 1;
+    static constexpr int BUGS_FEW = 2;
+    static constexpr int BUGS_OFF = 3;
+    static constexpr int WALKING_STOP = 0;
+    static constexpr int WALKING_SLIDE = 1;
+    // The actions a player can bind to a key and a pad button of their own.
+    static constexpr int BIND_UP = 0;
+    static constexpr int BIND_DOWN = 1;
+    static constexpr int BIND_LEFT = 2;
+    static constexpr int BIND_RIGHT = 3;
+    static constexpr int BIND_FIRE = 4;
+    static constexpr int BIND_BACK = 5;
+    static constexpr int BIND_SKIP = 6;
+    static constexpr int BINDINGS = 7;
+    static constexpr int UNBOUND = 0;  // the action keeps the keys and buttons it always had
+
+    std::array<int, ASSISTS> m_Assists{};      // each 0 .. p_AssistChoices(assist) - 1
+    std::array<int, BINDINGS> m_BoundKey{};     // a key code, or UNBOUND
+    std::array<int, BINDINGS> m_BoundButton{};  // pad button + 1, or UNBOUND
+
+    static int p_AssistChoices(int assist);             // the values an assist takes
+    static String p_AssistName(int assist);             // "Game Speed"
+    static String p_AssistValueText(int assist, int value);  // "60 %"
+    static String p_AssistHelp(int assist);             // one line on what the assist does
+    static int p_BindingAction(int binding);            // the play action a binding drives
+    bool p_AnyAssistOn() const;  // any assist off its value 0, or any action bound
+    String p_AssistStatus() const;  // "Assists: game speed 60 %, ..."; empty when none is on
+    float p_GameSpeed() const;      // share of full speed the play runs at, 0.4 .. 1
+    void p_ClearAssists();          // every assist off, every binding back to its default
+
+    // [SECTION] Route hint
+    // With the route-hint assist on, a mark on the mirror that can end a lit chain and burn the
+    // most of the remaining targets. Worked out again when a level is built and when a target
+    // bursts, a share per update; draws no random numbers.
+    void p_RouteHintStart();  // the board changed: forget the mark and start working it out
+    void p_RouteHintStep();   // one update's share of the work
+    void p_DrawRouteHint();   // the mark, once it is known
 };
 
 // [SECTION] Title menu and credits: module text

@@ -157,6 +157,7 @@ void BurstTarget(c_MyApp& app, ObjectView o) {
     }
     const float rate = 0.6f * vx_random_Rnd() + 0.75f;
     app.p_PlaySFX(c_MyApp::SOUND_TARGET_BURST, rate, 1, 0);
+    app.p_RouteHintStart();
 }
 
 void TargetStep(c_MyApp& app, ObjectView o) {

@@ -172,6 +172,8 @@ int c_MyApp::p_LoadGame() {
     p_FlushGame();
     m_GameOverTimer = 0;
     m_GameOverReason = 0;
+    const String assists = p_AssistStatus();  // a run with assists on says which
+    if (!assists.IsEmpty()) vxPrint(assists);
     p_Lev_Start();
     return 0;
 }
@@ -437,6 +439,7 @@ int c_MyApp::p_Lev_Final() {
     m_Vars[pv::TARGETS_NOW] = 1;
     m_Vars[pv::TARGETS_LAST] = 1;
     m_Vars[pv::CLEAR_TIMER] = 0;
+    p_RouteHintStart();
     return 0;
 }
 

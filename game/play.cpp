@@ -352,6 +352,7 @@ void PlayerAndMirrors(c_MyApp& app) {
     TurnMirror(app);
     MovePlayer(app);
     DrawReachMarker(app);
+    app.p_DrawRouteHint();
     DrawPlayer(app);
 }
 
@@ -408,6 +409,7 @@ int c_MyApp::p_Game() {
     BeamCursor beam = p_BeamSetup();
     StartCounts(*this);
     p_ObjectPass();
+    p_RouteHintStep();
     p_TraceBeam(beam);
     PlayerAndMirrors(*this);
     p_DoParticles(1);

@@ -4,12 +4,16 @@
 // Layout (field numbers, 0-based): 0-24 settings, 25 settings check; 26-33 badge words (flag
 // 32w+b in bit b of word w), 34 badge check; then 8 score groups of 21 fields from 35: best(g, j)
 // at 35 + 21g + 2j, last(g, j) at 36 + 21g + 2j, the group check at 35 + 21g + 20. 203 numbers.
+// Only while an assist is on or an action is bound does an assist block follow: at 203 the count
+// n of its values, then the six assists, the seven bound keys and the seven bound pad buttons
+// (button + 1, 0 for none), then its check value. Without the block every assist is off.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
 
 #include "game/app.h"
+#include "input/input.h"
 
 namespace {
 
@@ -23,6 +27,9 @@ constexpr int FIELD_DIGITS_READ = 63;  // a field is read from its first 63 char
 constexpr int PAD_MIN_POSITION = 64;
 constexpr int PAD_MIN_SIZE = 8;
 constexpr int PAD_DEFAULT_SIZE = 10;
+constexpr int ASSIST_VALUES = c_MyApp::ASSISTS + 2 * c_MyApp::BINDINGS;
+constexpr int FIRST_KEY_VALUE = c_MyApp::ASSISTS;
+constexpr int FIRST_BUTTON_VALUE = FIRST_KEY_VALUE + c_MyApp::BINDINGS;
 
 // [SECTION] Check-value weights: part of the saved format, never change them.
 // All weights are odd, so changing any single number always changes its block's check value;
@@ -55,6 +62,12 @@ constexpr uint32_t LAST_WEIGHTS[SCORE_GROUPS][c_MyApp::SCORE_LIST_LEN] = {
      0xaa6280eb, 0x4983dc89},
     {0xff2c8d2f, 0x9e6abd97, 0x67b6e14f, 0xed8307c9, 0xa7972e17, 0xa563d817, 0x5cec13cd, 0xed8a18c9,
      0x4412babd, 0xa7aa22d1}};
+
+// The assist block's count, then each of its values.
+constexpr uint32_t ASSIST_WEIGHTS[1 + ASSIST_VALUES] = {
+    0x1ceac2cd, 0xbe0ae8fb, 0x217f871d, 0x8bb01461, 0x98e616ed, 0xb64ba4fd, 0x2d94628b,
+    0x39f5c88f, 0x21eb4e09, 0xa34faab9, 0x76cf29a7, 0xc37f0ce9, 0x6ae5bc09, 0x35fef587,
+    0x369cbd3f, 0x24f1e3cd, 0x6444f53b, 0x29b21b6d, 0xd79e9be5, 0xf488c78d, 0x218feaa7};
 
 // 32-bit wrapping arithmetic for the check sums.
 int32_t Wrap(uint32_t v) {
@@ -205,6 +218,76 @@ void LoadScoreGroup(c_MyApp& app, const Fields& fields, int group, int start) {
         ClearScoreGroup(app, group);
 }
 
+// [SECTION] Assist block
+
+// The assist block's values in saved order.
+void AssistValues(const c_MyApp& app, int* values) {
+    for (int a = 0; a < c_MyApp::ASSISTS; ++a) values[a] = app.m_Assists[a];
+    for (int b = 0; b < c_MyApp::BINDINGS; ++b) {
+        values[FIRST_KEY_VALUE + b] = app.m_BoundKey[b];
+        values[FIRST_BUTTON_VALUE + b] = app.m_BoundButton[b];
+    }
+}
+
+int AssistCheck(int count, const int* values) {
+    uint32_t sum = Bits(count) * ASSIST_WEIGHTS[0];
+    for (int i = 0; i < count; ++i) sum += Bits(values[i]) * ASSIST_WEIGHTS[1 + i];
+    return Wrap(sum);
+}
+
+bool InRange(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+// Values the game can hold: each assist one of its choices, a key code or a pad button.
+bool AssistValuesValid(const int* values) {
+    for (int a = 0; a < c_MyApp::ASSISTS; ++a)
+        if (!InRange(values[a], 0, c_MyApp::p_AssistChoices(a) - 1)) return false;
+    for (int b = 0; b < c_MyApp::BINDINGS; ++b) {
+        if (!InRange(values[FIRST_KEY_VALUE + b], 0, KEY_COUNT - 1)) return false;
+        if (!InRange(values[FIRST_BUTTON_VALUE + b], 0, JOY_BUTTONS)) return false;
+    }
+    return true;
+}
+
+void SetAssistValues(c_MyApp& app, const int* values) {
+    for (int a = 0; a < c_MyApp::ASSISTS; ++a) app.m_Assists[a] = values[a];
+    for (int b = 0; b < c_MyApp::BINDINGS; ++b) {
+        app.m_BoundKey[b] = values[FIRST_KEY_VALUE + b];
+        app.m_BoundButton[b] = values[FIRST_BUTTON_VALUE + b];
+    }
+}
+
+void AppendAssists(const c_MyApp& app, std::string& out) {
+    if (!app.p_AnyAssistOn()) return;
+    int values[ASSIST_VALUES];
+    AssistValues(app, values);
+    Append(out, ASSIST_VALUES);
+    for (int value : values) Append(out, value);
+    Append(out, AssistCheck(ASSIST_VALUES, values));
+}
+
+// Reads the assist block at field `start`: every assist is off unless a whole, checked block of
+// values the game can hold is there. A block with fewer values (an older game's) leaves the
+// rest off.
+void LoadAssists(c_MyApp& app, const Fields& fields, int start) {
+    app.p_ClearAssists();
+    if (fields.Count() <= start + 1) return;  // no block: the string has only its last, empty field
+    const int count = fields.At(start);
+    int values[ASSIST_VALUES] = {};
+    bool whole = InRange(count, 1, ASSIST_VALUES) && fields.Count() > start + 1 + count;
+    if (whole) {
+        for (int i = 0; i < count; ++i) values[i] = fields.At(start + 1 + i);
+        whole = AssistCheck(count, values) == fields.At(start + 1 + count);
+    }
+    if (!whole || !AssistValuesValid(values)) {
+        vxPrint("Assists Checksum Invalid");
+        return;
+    }
+    SetAssistValues(app, values);
+    vxPrint("Assists Loaded");
+}
+
 // A state the host would not take as text (a special file): every block
 // counts as damaged and is reset, with the messages of damaged blocks.
 void LoadDamaged(c_MyApp& app) {
@@ -212,6 +295,7 @@ void LoadDamaged(c_MyApp& app) {
     RepairSettings(app);
     RejectBadges(app);
     for (int g = 0; g < c_MyApp::SCORE_DIFFICULTIES; ++g) ClearScoreGroup(app, g);
+    app.p_ClearAssists();
     vxPrint("Highscores Loaded");
 }
 
@@ -234,6 +318,7 @@ String c_MyApp::p_SaveString() {
         }
         Append(out, GroupCheck(m_Scores, g));
     }
+    AppendAssists(*this, out);
     return String(out.c_str());
 }
 
@@ -245,6 +330,12 @@ void c_MyApp::p_LoadString(const String& state) {
     int scoreStart = badgeStart + BADGE_WORDS + 1;
     for (int g = 0; g < SCORE_DIFFICULTIES; ++g)
         LoadScoreGroup(*this, fields, g, scoreStart + GROUP_FIELDS * g);
+    // The assist block follows a whole settings block only (an older or shorter string has none).
+    if (badgeStart == SETTINGS_COUNT + 1) {
+        LoadAssists(*this, fields, scoreStart + GROUP_FIELDS * SCORE_GROUPS);
+    } else {
+        p_ClearAssists();
+    }
     vxPrint("Highscores Loaded");
 }
 

@@ -18,7 +18,6 @@ constexpr float COUNTDOWN_END = -10;  // no beeps once the clock is this far pas
 constexpr float UPDATES_PER_SECOND = 60;
 constexpr float READOUT_RIGHT = 48;  // the read-out is centred this far left of the right edge
 constexpr float READOUT_TOP = 16;
-constexpr int ACTION_SKIP = c_MyApp::ACTION_BUTTON1 + 3;  // button 4
 
 }  // namespace
 
@@ -86,7 +85,7 @@ void LitSounds(c_MyApp& app) {
 // while it is held on. A level builds in a few updates, so without the count a tap would skip
 // again as soon as the next level was built.
 bool SkipDue(c_MyApp& app) {
-    if (!app.p_PlayKey(ACTION_SKIP, 1, 0)) {
+    if (!app.p_PlayKey(c_MyApp::ACTION_SKIP, 1, 0)) {
         app.m_SkipHeld = 0;
         return false;
     }
