@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "game/play_vars.h"
 #include "host/app.h"
@@ -70,6 +71,11 @@ public:
     Array<float> m_Vars;  // 512 play variables (names in play_vars.h)
     int m_RunOver = 0;
     int m_OptionsSlide = 0;
+    // Below full game speed: play updates owed (0..1, a share of one more each update), and the
+    // last play update's frame (its draw records and clear colour), which updates that owe none
+    // show again. Empty when no frame is kept, so the next update plays.
+    float m_SpeedCredit = 0;
+    std::vector<float> m_PlayFrame;
 
     // Array lengths, fixed when the object is constructed.
     static constexpr int PAD_LEN = 20;
@@ -354,10 +360,16 @@ public:
     int m_LitCountBefore = 0;           // mirrors lit in the previous update
     int m_NearMirror = NO_NEAR_MIRROR;  // or nearMirrorCode(k): mirror k is in reach
     int m_BeamSteps = 0;                // beam steps taken this update; 1000 stops the beam
+    int m_TurningMirror = 0;            // mirror the player turns in this update, 0 none
+    int m_GrabbedMirror = 0;            // with the grab assist, the mirror held, 0 none
+    int m_FireWasHeld = 0;              // Fire held in the previous play update (grab presses)
+    int m_TapDir = 0;                   // with a tap-turn assist: turn direction held, -1, 0 or 1
+    int m_TapUpdates = 0;               // and the play updates it has been held
     // Built from m_Objects at the start of every trace and read only inside that trace.
     BeamObjects m_BeamObjects;
 
     int p_Game();
+    int p_BackLetsGo();  // Back lets go of a grabbed mirror (1) instead of pausing (0)
     BeamCursor p_BeamSetup();        // the beam at its source; sets m_LastStruck and m_BeamRGB
     int p_TraceBeam(BeamCursor& b);  // traces, lights and records the beam for this update
 

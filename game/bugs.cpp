@@ -37,6 +37,8 @@ constexpr int BUG_LIMIT = 2;
 constexpr int BUG_LIMIT_HARD = 4;
 constexpr int EASY_FIRST_BUG_LEVEL = 3;
 constexpr float SPAWN_CHANCE = 2;  // in 100 updates
+constexpr float SLOW_PACE = 0.5f;  // slow bugs walk and nudge at half the pace
+constexpr int FEW_BUG_LIMIT = 1;   // few bugs come one at a time, half as often
 constexpr int SPAWN_RANGE = 64;    // a bug starts 33..64 pixels outside an edge
 constexpr int SPAWN_OUTSIDE = 32;
 
@@ -74,19 +76,25 @@ void DeadBugStep(c_MyApp& app, ObjectView o) {
     if (o.y() < DEAD_BUG_GONE) o.kind() = obj::KIND_FREE;
 }
 
-// 0.3 to 0.6 pixels per axis towards the goal; a draw is taken only for a move that is made.
-void BugWalk(ObjectView o) {
+// Share of the usual pace bugs move and nudge at: 1, or half with the slow-bugs assist.
+float BugPace(const c_MyApp& app) {
+    return app.m_Assists[c_MyApp::ASSIST_BUGS] == c_MyApp::BUGS_SLOW ? SLOW_PACE : 1.0f;
+}
+
+// 0.3 to 0.6 pixels per axis towards the goal, times the pace; a draw is taken only for a move
+// that is made.
+void BugWalk(ObjectView o, float pace) {
     if (o.x() > o.goalX() + GOAL_NEAR) {
         o.facing() = obj::FACING_LEFT;
-        o.x() -= 0.3f * (vx_random_Rnd() + 1);
+        o.x() -= 0.3f * (vx_random_Rnd() + 1) * pace;
     } else if (o.x() < o.goalX() - GOAL_NEAR) {
         o.facing() = obj::FACING_RIGHT;
-        o.x() += 0.3f * (vx_random_Rnd() + 1);
+        o.x() += 0.3f * (vx_random_Rnd() + 1) * pace;
     }
     if (o.y() > o.goalY() + GOAL_NEAR) {
-        o.y() -= 0.3f * (vx_random_Rnd() + 1);
+        o.y() -= 0.3f * (vx_random_Rnd() + 1) * pace;
     } else if (o.y() < o.goalY() - GOAL_NEAR) {
-        o.y() += 0.3f * (vx_random_Rnd() + 1);
+        o.y() += 0.3f * (vx_random_Rnd() + 1) * pace;
     }
     if (std::fabs(o.x() - o.goalX()) < GOAL_NEAR && std::fabs(o.y() - o.goalY()) < GOAL_NEAR)
         o.goalX() = GOAL_NONE;
@@ -98,7 +106,8 @@ void BugNudgeMirrors(c_MyApp& app, ObjectView o) {
         const MirrorView m{app.p_MirrorRec(k)};
         const float dx = m.x() - o.x();
         const float dy = m.y() - o.y();
-        if (dx * dx + dy * dy < NUDGE_RANGE_SQ) m.facing() += 12 * vx_random_Rnd() - 6;
+        if (dx * dx + dy * dy < NUDGE_RANGE_SQ)
+            m.facing() += (12 * vx_random_Rnd() - 6) * BugPace(app);
     }
 }
 
@@ -124,7 +133,7 @@ void BugPickGoal(c_MyApp& app, ObjectView o) {
 void BugStep(c_MyApp& app, ObjectView o) {
     app.m_Vars[pv::BUGS_NOW] += 1;
     if (app.m_Vars[pv::CLEAR_TIMER] > 0) o.y() += CLEAR_FALL;
-    if (o.goalX() > GOAL_WALKING) BugWalk(o);
+    if (o.goalX() > GOAL_WALKING) BugWalk(o, BugPace(app));
     if (vx_random_Rnd() * 10 < 2)
         o.animOffset() = static_cast<float>(app.p_Rand(0, sprite::BUG_LAST_OFFSET));
     if (app.m_Vars[pv::CLEAR_TIMER] < 1) {
@@ -194,6 +203,8 @@ void c_MyApp::p_HeatTarget(ObjectView o) {
 
 int c_MyApp::p_BugLimit() const {
     if (m_Difficulty == DIFFICULTY_EASY && m_Vars[pv::LEVEL] < EASY_FIRST_BUG_LEVEL) return 0;
+    if (m_Assists[ASSIST_BUGS] == BUGS_OFF) return 0;
+    if (m_Assists[ASSIST_BUGS] == BUGS_FEW) return FEW_BUG_LIMIT;
     if (m_Difficulty == DIFFICULTY_HARD) return BUG_LIMIT_HARD;
     return BUG_LIMIT;
 }
@@ -202,7 +213,8 @@ namespace {
 
 void SpawnBug(c_MyApp& app, int freeRecord) {
     if (freeRecord < 0 || app.m_Vars[pv::BUGS_LAST] >= app.p_BugLimit()) return;
-    if (vx_random_Rnd() * 100 >= SPAWN_CHANCE) return;
+    const bool few = app.m_Assists[c_MyApp::ASSIST_BUGS] == c_MyApp::BUGS_FEW;
+    if (vx_random_Rnd() * 100 >= (few ? SPAWN_CHANCE / 2 : SPAWN_CHANCE)) return;
     const ObjectView o{app.p_ObjRec(freeRecord)};
     o.kind() = obj::KIND_BUG;
     o.facing() = obj::FACING_RIGHT;

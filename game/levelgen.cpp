@@ -172,6 +172,8 @@ int c_MyApp::p_LoadGame() {
     p_FlushGame();
     m_GameOverTimer = 0;
     m_GameOverReason = 0;
+    m_SpeedCredit = 0;
+    m_PlayFrame.clear();  // the last run's frame is never shown in this one
     const String assists = p_AssistStatus();  // a run with assists on says which
     if (!assists.IsEmpty()) vxPrint(assists);
     p_Lev_Start();
@@ -180,6 +182,9 @@ int c_MyApp::p_LoadGame() {
 
 int c_MyApp::p_Lev_Start() {
     p_FitNewLevel();
+    m_GrabbedMirror = 0;  // the new level's mirrors are new
+    m_TapDir = 0;
+    m_TapUpdates = 0;
     m_LevelTitle = p_GetTit();
     m_Vars[pv::NEXT_BEEP] = FIRST_BEEP;
     PickLook(*this);

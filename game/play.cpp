@@ -43,12 +43,17 @@ constexpr float TURN_SOUND_GAP = 3;  // updates between turning sounds
 constexpr float WALK_DEAD_ZONE = 0.25f;
 constexpr float WALK_RATE = 0.15f;
 constexpr int CELEBRATE_MS = 250;
+// Tap-turn assist: the exact turn of a press for each of its values (0 is smooth turning), and
+// the play updates (a quarter second) a press is held before it turns smoothly.
+constexpr float TAP_STEPS[] = {0, 1, 0.25f};
+constexpr int TAP_UPDATES = 15;
 // The reach marker: its 36-unit cell drawn 1.5 times, so the ring runs 23 units from the
 // mirror's centre, tinted a pale gold.
 constexpr float REACH_MARKER_SCALE = 1.5f;
 constexpr float REACH_MARKER_RED = 255;
 constexpr float REACH_MARKER_GREEN = 235;
 constexpr float REACH_MARKER_BLUE = 150;
+constexpr float GRAB_MARKER_SCALE = 2;  // the held mirror's outer ring, 31 units from its centre
 
 // Each beam step searches the sorted objects this far either side of its x (one unit of slack).
 constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;
@@ -228,8 +233,8 @@ int c_MyApp::p_TraceBeam(BeamCursor& b) {
 
 namespace {
 
-// Mirror k blocks the player's next move and is recorded.
-void PlayerMeetsMirror(c_MyApp& app, int k) {
+// Mirror k stops the parts of the player's next move that would take it into the mirror.
+void BlockAtMirror(c_MyApp& app, int k) {
     const MirrorView m{app.p_MirrorRec(k)};
     const float x = app.m_Vars[pv::PLAYER_X];
     const float y = app.m_Vars[pv::PLAYER_Y];
@@ -241,9 +246,51 @@ void PlayerMeetsMirror(c_MyApp& app, int k) {
         vx = 0;
         vy = 0;
     }
+}
+
+// Mirror k blocks the player's next move and is recorded.
+void PlayerMeetsMirror(c_MyApp& app, int k) {
+    BlockAtMirror(app, k);
+    const MirrorView m{app.p_MirrorRec(k)};
     app.p_SetSize(1);
     app.p_SetRot(m.facing());
     app.p_DrawImg(c_MyApp::SLOT_SPRITES, m.x(), m.y(), sprite::MIRROR + m.lit());
+}
+
+// The mirror whose box holds the point (x, y), or 0.
+int MirrorBoxAt(c_MyApp& app, float x, float y) {
+    const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
+    for (int k = 1; k <= count; ++k) {
+        const MirrorView m{app.p_MirrorRec(k)};
+        if (std::fabs(m.x() - x) < BLOCK_HALF_W && std::fabs(m.y() - y) < BLOCK_HALF_H) return k;
+    }
+    return 0;
+}
+
+float SideOf(float from, float centre) {
+    return from < centre ? -1.0f : 1.0f;
+}
+
+// With the slide assist, a walk mostly along one axis that a mirror stopped turns along the
+// mirror's edge instead, at the same speed, away from its centre; the turned move stops at
+// mirrors as any move does.
+void SlideRoundMirrors(c_MyApp& app, float wantX, float wantY) {
+    if (app.m_Assists[c_MyApp::ASSIST_WALKING] != c_MyApp::WALKING_SLIDE) return;
+    const float x = app.m_Vars[pv::PLAYER_X];
+    const float y = app.m_Vars[pv::PLAYER_Y];
+    float& vx = app.m_Vars[pv::PLAYER_VX];
+    float& vy = app.m_Vars[pv::PLAYER_VY];
+    int k = 0;
+    if (vx == 0 && std::fabs(wantX) > std::fabs(wantY) && (k = MirrorBoxAt(app, x + wantX, y))) {
+        vy = std::fabs(wantX) * SideOf(y, MirrorView{app.p_MirrorRec(k)}.y());
+    } else if (vy == 0 && std::fabs(wantY) > std::fabs(wantX) &&
+               (k = MirrorBoxAt(app, x, y + wantY))) {
+        vx = std::fabs(wantY) * SideOf(x, MirrorView{app.p_MirrorRec(k)}.x());
+    } else {
+        return;
+    }
+    const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
+    for (int m = 1; m <= count; ++m) BlockAtMirror(app, m);
 }
 
 // The mirror Fire turns with the player where it stands: the last mirror whose centre is closer
@@ -268,18 +315,71 @@ void FindMirrorInReach(c_MyApp& app) {
     app.m_Vars[pv::NEAR_MIRROR_Y] = m.y();
 }
 
-// Fire held near a mirror turns it with the stick (right and up clockwise) and holds the player.
+bool InReach(c_MyApp& app, int k) {
+    const MirrorView m{app.p_MirrorRec(k)};
+    const float dx = m.x() - app.m_Vars[pv::PLAYER_X];
+    const float dy = m.y() - app.m_Vars[pv::PLAYER_Y];
+    return std::sqrt(dx * dx + dy * dy) < REACH;
+}
+
+// With the grab assist: a press of Fire takes hold of the mirror in reach, or lets go of the one
+// held; a held mirror is let go once it is out of reach or the level is cleared (Back lets go
+// too, in p_BackLetsGo). Returns the mirror held, 0 none.
+int GrabbedMirror(c_MyApp& app) {
+    const bool fire = app.p_PlayKey(c_MyApp::ACTION_BUTTON1, 1, 0) != 0;
+    const bool pressed = fire && app.m_FireWasHeld == 0;
+    app.m_FireWasHeld = fire ? 1 : 0;
+    int& held = app.m_GrabbedMirror;
+    if (held != 0 && (!InReach(app, held) || app.m_Vars[pv::CLEAR_TIMER] > 0)) held = 0;
+    if (pressed) {
+        const bool near = app.m_NearMirror != NO_NEAR_MIRROR;
+        held = held == 0 && near ? mirrorOfNearCode(app.m_NearMirror) : 0;
+    }
+    return held;
+}
+
+// The mirror the player turns in this update: the one in reach while Fire is held or, with the
+// grab assist, the one held; 0 none.
+int MirrorBeingTurned(c_MyApp& app) {
+    if (app.m_Assists[c_MyApp::ASSIST_TURNING] == c_MyApp::TURNING_GRAB) return GrabbedMirror(app);
+    if (app.m_NearMirror == NO_NEAR_MIRROR || !app.p_PlayKey(c_MyApp::ACTION_BUTTON1, 1, 0))
+        return 0;
+    return mirrorOfNearCode(app.m_NearMirror);
+}
+
+// The turn the directions ask for in this update, degrees clockwise: right and up turn clockwise
+// at TURN_RATE per update at full ramp. With a tap-turn assist a press turns by exactly its step
+// at once and nothing more until it has been held TAP_UPDATES; a held press then turns as ever.
+float TurnWanted(c_MyApp& app) {
+    const float smooth = TURN_RATE * (app.m_AnalogX - app.m_AnalogY);
+    const int tap = app.m_Assists[c_MyApp::ASSIST_TAP_TURN];
+    if (tap == c_MyApp::TAP_SMOOTH) return smooth;
+    const int clockwise = app.p_PlayKey(c_MyApp::ACTION_RIGHT, 1, 0) +
+                          app.p_PlayKey(c_MyApp::ACTION_UP, 1, 0) -
+                          app.p_PlayKey(c_MyApp::ACTION_LEFT, 1, 0) -
+                          app.p_PlayKey(c_MyApp::ACTION_DOWN, 1, 0);
+    const int dir = (clockwise > 0) - (clockwise < 0);
+    app.m_TapUpdates = dir == 0 || dir != app.m_TapDir ? 0 : app.m_TapUpdates;
+    app.m_TapDir = dir;
+    if (dir == 0) return 0;
+    app.m_TapUpdates += 1;
+    if (app.m_TapUpdates == 1) return dir * TAP_STEPS[tap];
+    return app.m_TapUpdates > TAP_UPDATES ? smooth : 0;
+}
+
+// The mirror being turned turns with the stick and holds the player.
 void TurnMirror(c_MyApp& app) {
     float& wait = app.m_Vars[pv::TURN_SOUND_WAIT];
     if (wait > 0) wait -= 1;
-    if (app.m_NearMirror == NO_NEAR_MIRROR || !app.p_PlayKey(c_MyApp::ACTION_BUTTON1, 1, 0)) return;
+    app.m_TurningMirror = MirrorBeingTurned(app);
+    if (app.m_TurningMirror == 0) return;
     if (std::fabs(app.m_AnalogX) + std::fabs(app.m_AnalogY) > TURN_THRESHOLD && wait < 1) {
         const float rate = vx_random_Rnd() * 0.6f + 0.75f;
         app.p_PlaySFX(c_MyApp::SOUND_MIRROR_TURN, rate, 1, 0);
         wait = TURN_SOUND_GAP;
     }
-    const MirrorView m{app.p_MirrorRec(mirrorOfNearCode(app.m_NearMirror))};
-    m.facing() += TURN_RATE * (app.m_AnalogX - app.m_AnalogY);
+    const MirrorView m{app.p_MirrorRec(app.m_TurningMirror)};
+    m.facing() += TurnWanted(app);
     app.m_Vars[pv::PLAYER_VX] = 0;
     app.m_Vars[pv::PLAYER_VY] = 0;
 }
@@ -314,8 +414,7 @@ void DrawPlayer(c_MyApp& app) {
         const float dx = app.m_Vars[pv::NEAR_MIRROR_X] - app.m_Vars[pv::PLAYER_X];
         const float dy = app.m_Vars[pv::NEAR_MIRROR_Y] - app.m_Vars[pv::PLAYER_Y];
         rotation = static_cast<float>(std::atan2(-static_cast<double>(dx), dy)) * R2D + 180;
-        if (app.p_PlayKey(c_MyApp::ACTION_BUTTON1, 1, 0))
-            frame += sprite::PLAYER_TURN - sprite::PLAYER_WALK;
+        if (app.m_TurningMirror != 0) frame += sprite::PLAYER_TURN - sprite::PLAYER_WALK;
     }
     if (app.m_Vars[pv::CLEAR_TIMER] > 0) {
         frame =
@@ -326,27 +425,42 @@ void DrawPlayer(c_MyApp& app) {
     app.p_DrawImg(c_MyApp::SLOT_SPRITES, app.m_Vars[pv::PLAYER_X], app.m_Vars[pv::PLAYER_Y], frame);
 }
 
+void DrawRing(c_MyApp& app, const MirrorView& m, float scale) {
+    app.p_SetSize(scale);
+    app.p_DrawImg(c_MyApp::SLOT_SPRITES, m.x(), m.y(), sprite::REACH_MARKER);
+}
+
 // A ring round the mirror that Fire would turn in the next update, where the player now stands;
 // none once the level is cleared or the run is over. Drawn under the player, from the sprite
-// sheet like the mirrors and the player, so it joins their batch.
+// sheet like the mirrors and the player, so it joins their batch. A mirror held with the grab
+// assist gets two white rings instead, and no other mirror a ring.
 void DrawReachMarker(c_MyApp& app) {
     if (app.m_RunOver != 0 || app.m_Vars[pv::CLEAR_TIMER] > 0) return;
+    app.p_SetRot(0);
+    if (app.m_GrabbedMirror != 0) {
+        const MirrorView m{app.p_MirrorRec(app.m_GrabbedMirror)};
+        app.p_SetCol(255, 255, 255, 1);
+        DrawRing(app, m, REACH_MARKER_SCALE);
+        DrawRing(app, m, GRAB_MARKER_SCALE);
+        app.p_ResetDraw();
+        return;
+    }
     const int code = MirrorInReach(app);
     if (code == NO_NEAR_MIRROR) return;
-    const MirrorView m{app.p_MirrorRec(mirrorOfNearCode(code))};
     app.p_SetCol(REACH_MARKER_RED, REACH_MARKER_GREEN, REACH_MARKER_BLUE, 1);
-    app.p_SetSize(REACH_MARKER_SCALE);
-    app.p_SetRot(0);
-    app.p_DrawImg(c_MyApp::SLOT_SPRITES, m.x(), m.y(), sprite::REACH_MARKER);
+    DrawRing(app, MirrorView{app.p_MirrorRec(mirrorOfNearCode(code))}, REACH_MARKER_SCALE);
     app.p_ResetDraw();
 }
 
 void PlayerAndMirrors(c_MyApp& app) {
-    app.m_Vars[pv::PLAYER_VX] = PLAYER_SPEED * app.m_AnalogX;
-    app.m_Vars[pv::PLAYER_VY] = PLAYER_SPEED * app.m_AnalogY;
+    const float wantX = PLAYER_SPEED * app.m_AnalogX;
+    const float wantY = PLAYER_SPEED * app.m_AnalogY;
+    app.m_Vars[pv::PLAYER_VX] = wantX;
+    app.m_Vars[pv::PLAYER_VY] = wantY;
     app.p_ResetDraw();
     const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) PlayerMeetsMirror(app, k);
+    SlideRoundMirrors(app, wantX, wantY);
     FindMirrorInReach(app);
     app.p_LevelClearCheck();
     TurnMirror(app);
@@ -357,6 +471,13 @@ void PlayerAndMirrors(c_MyApp& app) {
 }
 
 }  // namespace
+
+int c_MyApp::p_BackLetsGo() {
+    if (m_Assists[ASSIST_TURNING] != TURNING_GRAB || m_GrabbedMirror == 0) return 0;
+    m_GrabbedMirror = 0;
+    m_KeyLatch = 1;
+    return 1;
+}
 
 // [SECTION] The update
 

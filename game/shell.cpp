@@ -167,6 +167,45 @@ void KeyLatchStep(c_MyApp& app) {
     if (app.m_OptionsOpen == 1) app.p_HoldLatches();
 }
 
+// The frame a play update leaves: its draw records, then the clear colour.
+constexpr int FRAME_COLOUR_FLOATS = 4;
+
+void KeepPlayFrame(c_MyApp& app) {
+    std::vector<float>& frame = app.m_PlayFrame;
+    const float* records = app.drawList.Data();
+    frame.assign(records, records + app.drawCount);
+    frame.insert(frame.end(), {app.bgRed, app.bgGreen, app.bgBlue, app.bgAlpha});
+}
+
+void ShowPlayFrame(c_MyApp& app) {
+    const std::vector<float>& frame = app.m_PlayFrame;
+    const int records = static_cast<int>(frame.size()) - FRAME_COLOUR_FLOATS;
+    std::copy(frame.begin(), frame.begin() + records, app.drawList.Data());
+    app.drawCount = records;
+    app.bgRed = frame[records];
+    app.bgGreen = frame[records + 1];
+    app.bgBlue = frame[records + 2];
+    app.bgAlpha = frame[records + 3];
+}
+
+// Below full game speed an update plays only when a whole play update is owed; one that owes
+// none shows the last play frame again. At full speed every update plays and nothing is kept.
+void PlayUpdate(c_MyApp& app) {
+    if (app.m_Paused) return;
+    const float speed = app.p_GameSpeed();
+    if (speed < 1) {
+        app.m_SpeedCredit += speed;
+        if (app.m_SpeedCredit < 1 && !app.m_PlayFrame.empty()) {
+            ShowPlayFrame(app);
+            return;
+        }
+        app.m_SpeedCredit = std::max(app.m_SpeedCredit - 1, 0.0f);
+    }
+    if (app.m_Vars[pv::BUILDING] == 1.0f) app.p_Lev_Mirrors();
+    if (app.m_Vars[pv::BUILDING] == 0.0f) app.p_Game();
+    if (speed < 1) KeepPlayFrame(app);
+}
+
 // Runs the current mode's step, then the game-over step when the mode (read again) asks for it.
 void ModeStep(c_MyApp& app) {
     switch (app.m_Mode) {
@@ -180,10 +219,7 @@ void ModeStep(c_MyApp& app) {
             app.p_Menu();
             break;
         case MODE_PLAY:
-            if (!app.m_Paused) {
-                if (app.m_Vars[pv::BUILDING] == 1.0f) app.p_Lev_Mirrors();
-                if (app.m_Vars[pv::BUILDING] == 0.0f) app.p_Game();
-            }
+            PlayUpdate(app);
             app.p_InGame();
             break;
         case MODE_LOAD_GAME:
@@ -269,7 +305,7 @@ int c_MyApp::p_OnUpdate() {
 void c_MyApp::p_InGame() {
     p_ResetDraw();
     m_MenuIntro = -MENU_INTRO_FRAMES;
-    if (p_AnyPlayerKey(ACTION_BACK) && m_Paused == 0 && m_KeyLatch == 0) {
+    if (p_AnyPlayerKey(ACTION_BACK) && m_Paused == 0 && m_KeyLatch == 0 && !p_BackLetsGo()) {
         m_KeyLatch = 1;
         m_Paused = 1;
         m_PauseState = PAUSE_STATE_SHOWING;
