@@ -533,6 +533,37 @@ public:
     void p_RouteHintStart();  // the board changed: forget the mark and start working it out
     void p_RouteHintStep();   // one update's share of the work
     void p_DrawRouteHint();   // the mark, once it is known
+
+    // The search's plain copy of the board, taken when its job starts (mirrors and targets do
+    // not move while a level is played), and its progress. Index 0 of the mirror arrays is the
+    // beam source; mirrors are 1..mirrors.
+    static constexpr int HINT_NO_JOB = 0;   // nothing worked out for this board yet
+    static constexpr int HINT_LEGS = 1;     // tracing the source and every mirror-to-mirror leg
+    static constexpr int HINT_TARGETS = 2;  // tracing every chain end's shot at every target
+    static constexpr int HINT_DONE = 3;     // the mark is known (or known to be none)
+    static constexpr int HINT_NO_LEG = -1;  // a leg or chain that the beam cannot run
+    struct RouteHint {
+        int stage = HINT_NO_JOB;
+        int next = 0;  // the stage's next work item
+        int mirrors = 0;
+        float mirrorX[pv::MAX_MIRRORS + 1] = {};
+        float mirrorY[pv::MAX_MIRRORS + 1] = {};
+        float sourceDir = 0;
+        int targets = 0;  // live targets copied
+        float targetX[obj::LAST_RECORD + 1] = {};
+        float targetY[obj::LAST_RECORD + 1] = {};
+        // legSteps[i][j]: steps the beam aimed from mirror i's centre at mirror j's takes to
+        // meet j first, or HINT_NO_LEG; row 0 holds the source's fixed beam at the mirror it
+        // meets first.
+        int legSteps[pv::MAX_MIRRORS + 1][pv::MAX_MIRRORS + 1] = {};
+        // chainSteps[m]: fewest steps of a beam lighting every mirror and ending at m, or
+        // HINT_NO_LEG.
+        int chainSteps[pv::MAX_MIRRORS + 1] = {};
+        int burnable[pv::MAX_MIRRORS + 1] = {};  // targets the hot beam from m meets first
+        int marked = 0;                          // the mirror marked, 0 none
+        int shownUpdates = 0;                    // updates since the job finished (the bob)
+    };
+    RouteHint m_RouteHint;
 };
 
 // [SECTION] Title menu and credits: module text

@@ -11,14 +11,7 @@
 
 namespace {
 
-// The beam.
-constexpr float BEAM_STEP = 6;   // pixels per step
-constexpr int BEAM_STOP = 1000;  // m_BeamSteps value that ends the trace
-constexpr int BEAM_MAX_STEPS = 1001;
-constexpr float BEAM_OFF_SCREEN = 128;  // the beam ends this far beyond an edge
-constexpr float OBJECT_HIT = 8;         // objects and the player meet the beam within this
-constexpr float MIRROR_HIT = 16;        // mirrors meet the beam within this
-constexpr float FRONT_LIMIT = 90;       // turns within this strike a mirror's front
+// The beam (its geometry is in play_vars.h).
 constexpr int PULSE_EVERY = 10;
 constexpr float PULSE_DOT_SIZE = 7;  // a pulse dot is 7 x 7, its corner 3 up and left of the beam
 constexpr float PULSE_DOT_HALF = 3;
@@ -56,7 +49,7 @@ constexpr float REACH_MARKER_BLUE = 150;
 constexpr float GRAB_MARKER_SCALE = 2;  // the held mirror's outer ring, 31 units from its centre
 
 // Each beam step searches the sorted objects this far either side of its x (one unit of slack).
-constexpr float OBJECT_WINDOW = OBJECT_HIT + 1;
+constexpr float OBJECT_WINDOW = beam::OBJECT_HIT + 1;
 static_assert(obj::LAST_RECORD < 64, "a beam step keeps the records it meets in 64 bits");
 
 // Fills app.m_BeamObjects with the live bugs and targets sorted by x (insertion sort: the
@@ -81,12 +74,19 @@ void IndexBeamObjects(c_MyApp& app) {
 
 // [SECTION] The beam
 
-namespace {
-
-void AimBeam(BeamCursor& b) {
-    b.stepX = static_cast<float>(BEAM_STEP * vx_math_SinDeg(b.dir));
-    b.stepY = static_cast<float>(BEAM_STEP * vx_math_CosDeg(b.dir));
+void aimBeam(BeamCursor& b) {
+    b.stepX = static_cast<float>(beam::STEP * vx_math_SinDeg(b.dir));
+    b.stepY = static_cast<float>(beam::STEP * vx_math_CosDeg(b.dir));
 }
+
+Reflection reflectOffMirror(float dir, float facing) {
+    const float a = oppositeDegrees(dir);
+    const float mf = oppositeDegrees(facing);
+    const int t = c_MyApp::m_WhichWayDoIGo(a, mf, 0, 359);
+    return {mf - std::trunc(a - mf), t >= -beam::FRONT_LIMIT && t <= beam::FRONT_LIMIT};
+}
+
+namespace {
 
 // Nine crossing lines from the segment start to (endX, endY), travelled in direction dir.
 void DrawBeamBand(c_MyApp& app, const BeamCursor& b, float endX, float endY, float dir) {
@@ -120,7 +120,7 @@ void BeamMeetsObjects(c_MyApp& app, BeamCursor& b) {
          x != end && *x <= b.x + OBJECT_WINDOW; ++x) {
         const int i = app.m_BeamObjects.record[x - begin];
         const ObjectView o{app.p_ObjRec(i)};
-        if (std::fabs(b.x - o.x()) < OBJECT_HIT && std::fabs(b.y - o.y()) < OBJECT_HIT)
+        if (std::fabs(b.x - o.x()) < beam::OBJECT_HIT && std::fabs(b.y - o.y()) < beam::OBJECT_HIT)
             met |= uint64_t{1} << i;
     }
     for (int i = 0; met != 0; ++i, met >>= 1) {
@@ -129,7 +129,7 @@ void BeamMeetsObjects(c_MyApp& app, BeamCursor& b) {
         if (o.kind() == obj::KIND_BUG) {
             app.p_ZapBug(o);
         } else if (o.kind() == obj::KIND_TARGET) {
-            app.m_BeamSteps = BEAM_STOP;
+            app.m_BeamSteps = beam::STOP;
             if (app.m_Vars[pv::ALL_LIT] == 1) app.p_HeatTarget(o);
             DrawBeamBand(app, b, b.x, b.y, b.dir);
             app.m_LastStruck = i;
@@ -139,19 +139,19 @@ void BeamMeetsObjects(c_MyApp& app, BeamCursor& b) {
 }
 
 void BeamMeetsPlayer(c_MyApp& app, BeamCursor& b) {
-    if (std::fabs(b.x - app.m_Vars[pv::PLAYER_X]) >= OBJECT_HIT ||
-        std::fabs(b.y - app.m_Vars[pv::PLAYER_Y]) >= OBJECT_HIT)
+    if (std::fabs(b.x - app.m_Vars[pv::PLAYER_X]) >= beam::OBJECT_HIT ||
+        std::fabs(b.y - app.m_Vars[pv::PLAYER_Y]) >= beam::OBJECT_HIT)
         return;
-    app.m_BeamSteps = BEAM_STOP;
+    app.m_BeamSteps = beam::STOP;
     DrawBeamBand(app, b, b.x, b.y, b.dir);
     app.m_LastStruck = STRUCK_PLAYER;
     b.dir = 0;
 }
 
 void BeamMeetsScreenEdge(c_MyApp& app, BeamCursor& b) {
-    if (b.x < -BEAM_OFF_SCREEN || b.y < -BEAM_OFF_SCREEN || b.x > vx_Game_jscrw + BEAM_OFF_SCREEN ||
-        b.y > vx_Game_jscrh + BEAM_OFF_SCREEN) {
-        app.m_BeamSteps = BEAM_STOP;
+    if (b.x < -beam::OFF_SCREEN || b.y < -beam::OFF_SCREEN ||
+        b.x > vx_Game_jscrw + beam::OFF_SCREEN || b.y > vx_Game_jscrh + beam::OFF_SCREEN) {
+        app.m_BeamSteps = beam::STOP;
         DrawBeamBand(app, b, b.x, b.y, b.dir);
     }
 }
@@ -162,19 +162,17 @@ void ReflectBeam(c_MyApp& app, BeamCursor& b, int k) {
     const float arriving = b.dir;
     b.x = m.x();
     b.y = m.y();
-    const float a = oppositeDegrees(b.dir);
-    const float mf = oppositeDegrees(m.facing());
-    const int t = c_MyApp::m_WhichWayDoIGo(a, mf, 0, 359);
-    if (t >= -FRONT_LIMIT && t <= FRONT_LIMIT) {
-        if (app.m_BeamSteps < BEAM_STOP) {
+    const Reflection r = reflectOffMirror(b.dir, m.facing());
+    if (r.front) {
+        if (app.m_BeamSteps < beam::STOP) {
             m.lit() = 1;
             app.m_LitCount += 1;
         }
     } else {
-        app.m_BeamSteps = BEAM_STOP;
+        app.m_BeamSteps = beam::STOP;
     }
-    b.dir = mf - std::trunc(a - mf);
-    AimBeam(b);
+    b.dir = r.dir;
+    aimBeam(b);
     DrawBeamBand(app, b, b.x, b.y, arriving);
     app.m_LastStruck = k;
     b.startX = b.x;
@@ -185,8 +183,8 @@ void BeamMeetsMirrors(c_MyApp& app, BeamCursor& b) {
     const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
         const MirrorView m{app.p_MirrorRec(k)};
-        if (k == app.m_LastStruck || std::fabs(b.x - m.x()) >= MIRROR_HIT ||
-            std::fabs(b.y - m.y()) >= MIRROR_HIT)
+        if (k == app.m_LastStruck || std::fabs(b.x - m.x()) >= beam::MIRROR_HIT ||
+            std::fabs(b.y - m.y()) >= beam::MIRROR_HIT)
             continue;
         ReflectBeam(app, b, k);
     }
@@ -202,7 +200,7 @@ BeamCursor c_MyApp::p_BeamSetup() {
     b.startX = b.x;
     b.startY = b.y;
     b.dir = source.exitDir();
-    AimBeam(b);
+    aimBeam(b);
     m_LastStruck = STRUCK_SOURCE;
     const int* rgb = m_Vars[pv::ALL_LIT] == 1 ? BEAM_HOT : BEAM_COOL;
     for (int c = 0; c < 3; ++c) m_BeamRGB[c] = rgb[c];
@@ -216,7 +214,7 @@ int c_MyApp::p_TraceBeam(BeamCursor& b) {
     drawBlend = BLEND_ALPHA;
     m_BeamSteps = 0;
     IndexBeamObjects(*this);
-    while (m_BeamSteps < BEAM_MAX_STEPS) {
+    while (m_BeamSteps < beam::MAX_STEPS) {
         b.x += b.stepX;
         b.y -= b.stepY;
         BeamPulse(*this, b);

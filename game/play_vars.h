@@ -1,8 +1,8 @@
 // The play board model: names for every element of c_MyApp::m_Vars, the offsets inside the
 // beam-source/mirror records held in m_Vars, the object records of m_Objects and the particle
 // records of m_Particles, typed views over one such record, the codes kept in the play fields,
-// the play sprite frames and the beam's own state. Angles are degrees clockwise from straight
-// up; positions are virtual screen units; times count updates (60 per second).
+// the play sprite frames, the beam's geometry and its own state. Angles are degrees clockwise
+// from straight up; positions are virtual screen units; times count updates (60 per second).
 #pragma once
 
 #include <cmath>
@@ -207,6 +207,29 @@ struct BeamCursor {
     float startX = 0;
     float startY = 0;
 };
+
+// The beam's geometry, shared by the play trace and the route hint: a trace advances the beam
+// one step at a time from its start and meets what lies within a hit box of the step point.
+namespace beam {
+constexpr float STEP = 6;          // units per step
+constexpr int STOP = 1000;         // steps after which the trace ends and no mirror lights
+constexpr int MAX_STEPS = 1001;    // steps a trace takes at most
+constexpr float OFF_SCREEN = 128;  // the beam ends this far beyond an edge
+constexpr float OBJECT_HIT = 8;    // objects and the player meet the beam within this on both axes
+constexpr float MIRROR_HIT = 16;   // mirrors meet the beam within this on both axes
+constexpr float FRONT_LIMIT = 90;  // turns within this strike a mirror's front
+}  // namespace beam
+
+// Points the cursor's step along its direction (stepX, stepY from dir).
+void aimBeam(BeamCursor& b);
+
+// The beam arriving along `dir` at a mirror facing `facing`: the direction it leaves in, and
+// whether it struck the front (which lights the mirror; the back stops the beam).
+struct Reflection {
+    float dir;
+    bool front;
+};
+Reflection reflectOffMirror(float dir, float facing);
 
 // The bugs and targets of one beam trace sorted by x. Objects do not move while the beam is
 // traced, so each beam step examines only the records within reach of its x.
