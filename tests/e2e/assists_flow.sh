@@ -12,16 +12,19 @@ source "$(dirname "$0")/../../scripts/lib/game_screen.sh"
 state=$work/.vantorstate
 STATUS_LINE="Assists: game speed 60 %"
 
+state_written() { [ -s "$state" ]; }
+
 # The rows of the box and of the assist screen, at rest: row r's bar spans y 128 + 40 (r - 1)
 # to 24 below, from x 84. A chosen bar is light blue, the others dark blue.
 # The pixel left of row $1's text in $work/now.png, as "R G B".
 row_colour() {
-    convert "$work/now.png" -format "%[pixel:p{90,$((140 + 40 * ($1 - 1)))}]" info: |
-        tr -c '0-9,' ' ' | tr ',' ' '
+    convert "$work/now.png" -format "%[pixel:p{90,$((140 + 40 * ($1 - 1)))}]\n" info: |
+        tr -c '0-9,\n' ' ' | tr ',' ' '
 }
-# Row $1 has a bar (blue well above red); a chosen one is light (green above 100).
-row_bar() { local r g b; read -r r g b _ < <(row_colour "$1") && [ "$b" -gt $((r + 60)) ]; }
-row_chosen() { local r g b; read -r r g b _ < <(row_colour "$1") && [ "$b" -gt $((r + 60)) ] && [ "$g" -gt 100 ]; }
+# Row $1 has a bar (blue above red, where the bare panel is brown); a chosen one is light
+# (green above 100).
+row_bar() { local r g b; read -r r g b _ < <(row_colour "$1") && [ "$b" -gt "$r" ]; }
+row_chosen() { local r g b; read -r r g b _ < <(row_colour "$1") && [ "$b" -gt "$r" ] && [ "$g" -gt 100 ]; }
 chosen_row_is() { grab "$work/now.png" && row_chosen "$1"; }
 # The assist screen shows: the box has six rows, the screen a seventh (Controls) below them.
 CONTROLS_ROW=7
@@ -44,12 +47,22 @@ speed_step() {
     press_until Right "Right did not change Game Speed ($1)" speed_changed "$work/before.png"
 }
 
-# From the title menu with the wheel focused: Up to Easy (the score lists slide in again for
-# it), then Fire starts the run, which prints the status line.
+# The wheel's description of the chosen difficulty: Easy's ("Easiest mode", "Nice and Easy.")
+# is shorter than Normal's, which the wheel starts on.
+DESCRIPTION_AREA=260x40+236+424
+MIN_DESCRIPTION_WHITE=200
+description_white() {
+    grab "$work/now.png" && colour_count "$work/now.png[$DESCRIPTION_AREA]" '#FFFFFF'
+}
+easy_chosen() { local white; white=$(description_white) && [ "$white" -lt $((normal_white * 4 / 5)) ]; }
+
+# From the title menu with the wheel focused on Normal: Up to Easy, then Fire starts the run,
+# which prints the status line.
 easy_run_prints_status() {
     wait_until 20 lists_at_rest || fail "the score lists never came to rest ($1)"
-    grab "$work/lists.png" || fail "no screenshot of the lists"
-    press_until Up "Up did not choose Easy ($1)" area_changed "$work/lists.png" "$LISTS_AREA"
+    normal_white=$(description_white) || fail "no screenshot of the menu ($1)"
+    [ "$normal_white" -ge $MIN_DESCRIPTION_WHITE ] || fail "no description under the wheel ($1)"
+    press_until Up "Up did not choose Easy ($1)" easy_chosen
     press_until space "the Easy run did not start ($1)" hides "$MENU_HEADING"
     wait_until 20 printed "$work/out.txt" "$STATUS_LINE" ||
         fail "no \"$STATUS_LINE\" as the run started ($1)"
