@@ -2,6 +2,8 @@
 // with their values in words and a line on what the chosen one does, and the Controls list where
 // each bindable action takes a new key or pad button. Every press acts once (the box's latches)
 // and ticks. Positions are virtual-screen units.
+#include <algorithm>
+
 #include "game/app.h"
 #include "input/input.h"
 
@@ -15,6 +17,8 @@ constexpr int ROW_CONTROLS = A::ASSISTS + 1;     // the way to the Controls list
 constexpr int ROW_FIRST_BINDING = 1;             // binding b on row b + 1
 constexpr int ROW_RESET_KEYS = A::BINDINGS + 1;  // every binding back to its own keys
 constexpr float NOTE_SIZE = 1.25f;               // the line under the rows
+constexpr float NOTE_ROOM = 18;                  // its height and a margin above the screen's foot
+constexpr float BOX_ROW_PITCH = 40;              // the box's own row spacing
 constexpr int NOBODY = -2;                       // a key or button no other action answers to
 constexpr int FIRST_SCANNED_CODE = KEY_MMB + 1;  // mouse buttons are never bound
 constexpr int LAST_SCANNED_CODE = KEY_JOY0 + JOY_BUTTONS - 1;   // keys, then the first pad
@@ -25,14 +29,28 @@ const char* const BINDING_NAMES[A::BINDINGS] = {"Walk Up", "Walk Down", "Walk Le
 
 // [SECTION] Drawing
 
-void DrawRow(c_MyApp& app, int slide, int row, int cursor, const String& text) {
-    app.p_DrawOptionRow(A::p_OptionRowY(row, slide), row == cursor, text);
+// Where a page's rows go: row 1 where the box's first row is, the rest the box's spacing apart,
+// or closer where the screen is too short for them and the line under them (a 16:9 screen is
+// 360 units high).
+struct PageLayout {
+    int slide;
+    float pitch;
+
+    PageLayout(int slideNow, int lastRow) : slide(slideNow) {
+        const float room = vx_Game_jscrh - A::p_OptionRowY(1, A::OPTIONS_SLIDE_MAX) - NOTE_ROOM;
+        pitch = std::min(BOX_ROW_PITCH, room / lastRow);
+    }
+    float Y(int row) const { return A::p_OptionRowY(1, slide) + pitch * (row - 1); }
+};
+
+void DrawRow(c_MyApp& app, const PageLayout& layout, int row, int cursor, const String& text) {
+    app.p_DrawOptionRow(layout.Y(row), row == cursor, text);
 }
 
-// The line under the rows, centred; `row` is the place of the row it takes.
-void DrawNote(c_MyApp& app, int slide, int row, const String& text) {
+// The line under the rows, centred, in the place of the row after `lastRow`.
+void DrawNote(c_MyApp& app, const PageLayout& layout, int lastRow, const String& text) {
     app.p_SetSize(NOTE_SIZE);
-    app.p_Text(vx_Game_jscrw / 2, A::p_OptionRowY(row, slide), text, 1, 0, 0);
+    app.p_Text(vx_Game_jscrw / 2, layout.Y(lastRow + 1), text, 1, 0, 0);
 }
 
 bool IsAssistRow(int row) {
@@ -46,14 +64,15 @@ String AssistHelp(int row) {
 
 void DrawAssistPage(c_MyApp& app, int slide) {
     const int cursor = app.m_AssistCursor;
+    const PageLayout layout(slide, ROW_CONTROLS);
     app.p_DrawOptionsPanel(slide, cursor == ROW_BACK);
     for (int a = 0; a < A::ASSISTS; ++a) {
         String text =
             A::p_AssistName(a) + String(" : ") + A::p_AssistValueText(a, app.m_Assists[a]);
-        DrawRow(app, slide, a + ROW_FIRST_ASSIST, cursor, text);
+        DrawRow(app, layout, a + ROW_FIRST_ASSIST, cursor, text);
     }
-    DrawRow(app, slide, ROW_CONTROLS, cursor, "Controls");
-    DrawNote(app, slide, ROW_CONTROLS + 1, AssistHelp(cursor));
+    DrawRow(app, layout, ROW_CONTROLS, cursor, "Controls");
+    DrawNote(app, layout, ROW_CONTROLS, AssistHelp(cursor));
 }
 
 bool Waiting(const c_MyApp& app, int binding) {
@@ -85,11 +104,12 @@ String ControlsNote(const c_MyApp& app) {
 
 void DrawControlsPage(c_MyApp& app, int slide) {
     const int cursor = app.m_ControlsCursor;
+    const PageLayout layout(slide, ROW_RESET_KEYS);
     app.p_DrawOptionsPanel(slide, cursor == ROW_BACK);
     for (int b = 0; b < A::BINDINGS; ++b)
-        DrawRow(app, slide, b + ROW_FIRST_BINDING, cursor, BindingText(app, b));
-    DrawRow(app, slide, ROW_RESET_KEYS, cursor, "Reset Keys");
-    DrawNote(app, slide, ROW_RESET_KEYS + 1, ControlsNote(app));
+        DrawRow(app, layout, b + ROW_FIRST_BINDING, cursor, BindingText(app, b));
+    DrawRow(app, layout, ROW_RESET_KEYS, cursor, "Reset Keys");
+    DrawNote(app, layout, ROW_RESET_KEYS, ControlsNote(app));
 }
 
 // [SECTION] Keys: each function returns whether a press acted

@@ -135,6 +135,32 @@ TEST_F(AssistScreenTest, ClosingTheBoxSavesTheAssists) {
     EXPECT_EQ(2, app->m_Assists[A::ASSIST_SPEED]);
 }
 
+// A 16:9 screen is 360 units high, 16:10 400, 4:3 480: both pages' bars and words stay on it,
+// the bars apart.
+TEST_F(AssistScreenTest, BothPagesFitScreensOfEveryShape) {
+    OpenControls();
+    Press(KEY_SPACE);  // waiting: the longest line under the rows
+    for (float height : {480.0f, 400.0f, 360.0f}) {
+        for (int page : {A::ASSIST_PAGE_CONTROLS, A::ASSIST_PAGE_ASSISTS}) {
+            SCOPED_TRACE(::testing::Message() << "height " << height << " page " << page);
+            vx_Game_jscrh = height;
+            app->m_AssistPage = page;
+            host.Step();
+            std::vector<float> barTops;
+            for (const DrawRecord& r : ReadRecords(app)) {
+                if (r.kind == A::KIND_RECT && r.sy == 24) barTops.push_back(r.y);
+                if (r.kind == app->currentFont) {
+                    EXPECT_LE(r.y + 7, height) << "a glyph at " << r.y;
+                }
+            }
+            ASSERT_EQ(page == A::ASSIST_PAGE_CONTROLS ? 8u : 7u, barTops.size());
+            EXPECT_LE(barTops.back() + 24, height);
+            for (size_t i = 1; i < barTops.size(); ++i) EXPECT_GE(barTops[i] - barTops[i - 1], 24);
+        }
+    }
+    vx_Game_jscrh = 480;
+}
+
 class PauseAssistTest : public AssistScreenTest {
 protected:
     void SetUp() override {
