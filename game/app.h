@@ -253,7 +253,10 @@ public:
     float m_KeyRampX = 0;  // key-driven ramps feeding the analogue control, -1..1
     float m_KeyRampY = 0;
 
-    int p_PlayKey(int action, int allowStick, int player);  // 1 while the action is held
+    // 1 while the action is held. An action whose binding has a key answers to that key instead
+    // of its own (Back keeps Escape too), and one with a pad button to that button instead of
+    // its joystick buttons; the pause action follows Back's binding.
+    int p_PlayKey(int action, int allowStick, int player);
     int p_AnyPlayerKey(int action);         // 1 while any of the four players holds the action
     float p_StickY(int stick, int player);  // vertical stick value, down positive by default
     void p_AnalogueControl();
@@ -264,6 +267,11 @@ public:
     int p_Button(float image, float x, float y, float frame);
     int p_Button(float x, float y, float frame);  // the pause icon (image 97)
     int p_Button0(float image, float x, float y, float frame);
+    // Whether binding `binding`'s action answers now to `code`: a key code, or KEY_JOY0 + b for
+    // pad button b of the first pad.
+    bool p_BindingUses(int binding, int code) const;
+    int p_BindingKey(int binding) const;  // its bound key, else the first of its own keys
+    static String p_KeyName(int key);     // "Z", "Space", "Keypad 4", "F1", "Pad 3", "Key 300"
 
     // [SECTION] Sound effects and music
     static constexpr int SOUND_SLOTS = 100;    // effect numbers 0..99
@@ -420,7 +428,7 @@ public:
 
     int m_OptKeyLatch = 0;      // the options box's own key latch
     int m_OptPointerLatch = 0;  // its second latch, cleared at the end of every call
-    int m_OptCursor = 0;        // 0 the back gear, 1..5 the option rows
+    int m_OptCursor = 0;        // 0 the back gear, 1..5 the option rows, 6 the Assists row
     int m_Fullscreen = 0;       // 0 windowed, 1 fullscreen
     int m_PauseSel = 0;         // pause cursor: PAUSE_SEL_QUIT, _RESUME or _OPTIONS
     float m_SpiroAngle1 = 0;    // pause toy angles and hue, degrees 0..360
@@ -439,6 +447,13 @@ public:
 
     int p_OptionBox();
     int p_FullscreenFlip();
+    // Pieces the box shares with the assist screen drawn inside it; slide is m_OptionsSlide.
+    void p_DrawOptionsPanel(int slide, bool gearChosen);  // the panel and its back gear
+    void p_DrawOptionRow(float y, bool chosen, const String& text);  // a row's bar and text
+    static float p_OptionRowY(int row, int slide);  // row 1 at 130 at rest, 40 units apart
+    bool p_BoxLatchesFree() const;                  // both of the box's latches are free
+    void p_SetBoxLatches();                         // a press acted: hold them until released
+    bool p_BoxConfirmHeld();  // any of play buttons 1..6, which activate the box's rows
     int p_PauseMenu();
 
     // [SECTION] Game over, score display and high scores
@@ -525,6 +540,25 @@ public:
     String p_AssistStatus() const;  // "Assists: game speed 60 %, ..."; empty when none is on
     float p_GameSpeed() const;      // share of full speed the play runs at, 0.4 .. 1
     void p_ClearAssists();          // every assist off, every binding back to its default
+
+    // [SECTION] Assist screen
+    // Drawn inside the options box in place of its rows, opened from its Assists row. Page
+    // ASSIST_PAGE_ASSISTS: the six assists, then Controls; page ASSIST_PAGE_CONTROLS: the
+    // bindable actions, then Reset Keys. Row 0 of both pages is the back gear.
+    static constexpr int ASSIST_PAGE_NONE = 0;  // the box shows its own rows
+    static constexpr int ASSIST_PAGE_ASSISTS = 1;
+    static constexpr int ASSIST_PAGE_CONTROLS = 2;
+    static constexpr int BIND_KEPT = -1;  // m_BindRefusedBy: a function key the game keeps
+
+    int m_AssistPage = ASSIST_PAGE_NONE;
+    int m_AssistCursor = 0;    // 0 the back gear, 1..6 the assists, 7 Controls
+    int m_ControlsCursor = 0;  // 0 the back gear, 1..7 the bindings, 8 Reset Keys
+    int m_BindWaiting = 0;     // 1 while the chosen action waits for its new key or pad button
+    int m_BindRefused = 0;     // the key (or KEY_JOY0 + button) last refused, 0 none
+    int m_BindRefusedBy = 0;   // the binding that holds it, or BIND_KEPT
+
+    void p_OpenAssistScreen();        // from the box's Assists row, the first assist chosen
+    void p_AssistScreen(int slide);  // one update: draws the page and reads its keys
 
     // [SECTION] Route hint
     // With the route-hint assist on, a mark on the mirror that can end a lit chain and burn the

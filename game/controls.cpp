@@ -1,6 +1,7 @@
 // Controls: the play actions of a player read from keys, that player's joystick and the virtual
-// pad (p_PlayKey), the smoothed analogue control of the play screen, and the screen elements
-// that draw a target and report a press (pointer presses never reach the screens: always 0).
+// pad (p_PlayKey), with the keys and pad buttons a player bound in place of the defaults; the
+// names of keys; the smoothed analogue control of the play screen; and the screen elements that
+// draw a target and report a press (pointer presses never reach the screens: always 0).
 #include <algorithm>
 #include <cmath>
 
@@ -48,6 +49,12 @@ constexpr ActionSources ACTION_TABLE[] = {
      {16, 17, c_MyApp::PAD_BACK_HITS}},
 };
 
+// The keys (or joystick buttons) an action answers to now.
+struct Sources {
+    int codes[4];
+    int count;
+};
+
 // The row of `action`; the pause action reads the back row. Null for unknown actions.
 const ActionSources* FindAction(int action) {
     if (action == c_MyApp::ACTION_PAUSE) action = c_MyApp::ACTION_BACK;
@@ -85,13 +92,53 @@ float Clamp1(float v) {
 // [SECTION] Play actions
 namespace {
 
-int PlayKeyKeys(int action) {
+// The binding that drives `action` (the pause action follows Back's), or NONE.
+int BindingOf(int action) {
+    if (action == c_MyApp::ACTION_PAUSE) action = c_MyApp::ACTION_BACK;
+    for (int binding = 0; binding < c_MyApp::BINDINGS; ++binding)
+        if (c_MyApp::p_BindingAction(binding) == action) return binding;
+    return NONE;
+}
+
+// The action's keys: its bound key (Back keeps Escape beside it), else the table's keys.
+Sources ActionKeys(const c_MyApp& app, const ActionSources& row) {
+    const int binding = BindingOf(row.action);
+    if (binding != NONE && app.m_BoundKey[binding] != c_MyApp::UNBOUND) {
+        if (binding == c_MyApp::BIND_BACK) return {{app.m_BoundKey[binding], KEY_ESCAPE}, 2};
+        return {{app.m_BoundKey[binding]}, 1};
+    }
+    Sources keys{{}, 0};
+    for (int key : row.keys) {
+        if (key == 0) break;
+        keys.codes[keys.count++] = key;
+    }
+    return keys;
+}
+
+// The action's joystick buttons: its bound pad button, else the table's buttons.
+Sources ActionButtons(const c_MyApp& app, const ActionSources& row) {
+    const int binding = BindingOf(row.action);
+    if (binding != NONE && app.m_BoundButton[binding] != c_MyApp::UNBOUND)
+        return {{app.m_BoundButton[binding] - 1}, 1};
+    Sources buttons{{}, 0};
+    for (int button : row.buttons) {
+        if (button == NONE) break;
+        buttons.codes[buttons.count++] = button;
+    }
+    return buttons;
+}
+
+bool Holds(const Sources& sources, int code) {
+    return std::find(sources.codes, sources.codes + sources.count, code) !=
+           sources.codes + sources.count;
+}
+
+int PlayKeyKeys(const c_MyApp& app, int action) {
     const ActionSources* row = FindAction(action);
     if (!row) return 0;
-    for (int key : row->keys) {
-        if (key == 0) break;
-        if (vx_input_KeyDown(key)) return 1;
-    }
+    const Sources keys = ActionKeys(app, *row);
+    for (int i = 0; i < keys.count; ++i)
+        if (vx_input_KeyDown(keys.codes[i])) return 1;
     return 0;
 }
 
@@ -109,10 +156,9 @@ int PlayKeyPad(const c_MyApp& app, int action) {
 int PlayKeyJoystick(c_MyApp& app, int action, int allowStick, int player) {
     const ActionSources* row = FindAction(action);
     if (!row) return 0;
-    for (int button : row->buttons) {
-        if (button == NONE) break;
-        if (vx_input_JoyDown(button, player)) return 1;
-    }
+    const Sources buttons = ActionButtons(app, *row);
+    for (int i = 0; i < buttons.count; ++i)
+        if (vx_input_JoyDown(buttons.codes[i], player)) return 1;
     if (allowStick != 1) return 0;
     switch (action) {
         case c_MyApp::ACTION_UP:
@@ -133,7 +179,7 @@ int PlayKeyJoystick(c_MyApp& app, int action, int allowStick, int player) {
 int c_MyApp::p_PlayKey(int action, int allowStick, int player) {
     if (player < -1 || player > MAX_PLAYER) return 0;
     if (action == ACTION_PAUSE && player == -1) return 0;
-    if (PlayKeyKeys(action) || PlayKeyPad(*this, action)) return 1;
+    if (PlayKeyKeys(*this, action) || PlayKeyPad(*this, action)) return 1;
     return player >= 0 ? PlayKeyJoystick(*this, action, allowStick, player) : 0;
 }
 
@@ -149,6 +195,98 @@ int c_MyApp::p_AnyPlayerKey(int action) {
     for (int player = 0; player < PLAYERS; ++player)
         if (p_PlayKey(action, 1, player) != 0) return 1;
     return 0;
+}
+
+// [SECTION] Bindings and key names
+
+bool c_MyApp::p_BindingUses(int binding, int code) const {
+    const ActionSources* row = FindAction(p_BindingAction(binding));
+    if (!row) return false;
+    if (code >= KEY_JOY0 && code < KEY_JOY0 + JOY_BUTTONS)
+        return Holds(ActionButtons(*this, *row), code - KEY_JOY0);
+    return Holds(ActionKeys(*this, *row), code);
+}
+
+int c_MyApp::p_BindingKey(int binding) const {
+    const ActionSources* row = FindAction(p_BindingAction(binding));
+    return row ? ActionKeys(*this, *row).codes[0] : 0;
+}
+
+namespace {
+
+struct NamedKey {
+    int code;
+    const char* name;
+};
+
+constexpr NamedKey NAMED_KEYS[] = {
+    {KEY_BACKSPACE, "Backspace"},
+    {KEY_TAB, "Tab"},
+    {KEY_ENTER, "Enter"},
+    {KEY_SHIFT, "Shift"},
+    {KEY_CONTROL, "Control"},
+    {KEY_ESCAPE, "Escape"},
+    {KEY_SPACE, "Space"},
+    {KEY_PAGEUP, "Page Up"},
+    {KEY_PAGEDOWN, "Page Down"},
+    {KEY_END, "End"},
+    {KEY_HOME, "Home"},
+    {KEY_LEFT, "Left"},
+    {KEY_UP, "Up"},
+    {KEY_RIGHT, "Right"},
+    {KEY_DOWN, "Down"},
+    {KEY_INSERT, "Insert"},
+    {KEY_DELETE, "Delete"},
+    {KEY_NUMMULTIPLY, "Keypad *"},
+    {KEY_NUMADD, "Keypad +"},
+    {KEY_NUMSUBTRACT, "Keypad -"},
+    {KEY_NUMDECIMAL, "Keypad ."},
+    {KEY_NUMDIVIDE, "Keypad /"},
+    {KEY_SEMICOLON, ";"},
+    {KEY_EQUALS, "="},
+    {KEY_COMMA, ","},
+    {KEY_MINUS, "-"},
+    {KEY_PERIOD, "."},
+    {KEY_SLASH, "/"},
+    {KEY_TILDE, "`"},
+    {KEY_OPENBRACKET, "["},
+    {KEY_BACKSLASH, "\\"},
+    {KEY_CLOSEBRACKET, "]"},
+    {KEY_QUOTES, "'"},
+};
+
+// Runs of codes named by a word and a number: "Keypad 0", "F1", "Pad 1".
+struct NumberedKeys {
+    int first;
+    int count;
+    const char* word;
+    int firstNumber;
+};
+
+constexpr NumberedKeys NUMBERED_KEYS[] = {
+    {KEY_NUM0, 10, "Keypad ", 0},
+    {KEY_F1, 12, "F", 1},
+    {KEY_JOY0, JOY_BUTTONS, "Pad ", 1},
+};
+
+bool LetterOrDigit(int code) {
+    return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+}
+
+}  // namespace
+
+String c_MyApp::p_KeyName(int key) {
+    if (LetterOrDigit(key)) {
+        const char letter = static_cast<char>(key);
+        return String::FromChars(&letter, 1);
+    }
+    for (const NamedKey& named : NAMED_KEYS)
+        if (named.code == key) return String(named.name);
+    for (const NumberedKeys& run : NUMBERED_KEYS) {
+        if (key >= run.first && key < run.first + run.count)
+            return String(run.word) + String(key - run.first + run.firstNumber);
+    }
+    return String("Key ") + String(key);
 }
 
 // [SECTION] Analogue control

@@ -1,6 +1,6 @@
-// The options box (effects and music level, window mode, stick inversion), the fullscreen
-// switch and the pause screen with its drawing toy. Positions are virtual-screen units, angles
-// degrees, timers frames.
+// The options box (effects and music level, window mode, stick inversion, the way to the assist
+// screen), the pieces it shares with that screen, the fullscreen switch and the pause screen
+// with its drawing toy. Positions are virtual-screen units, angles degrees, timers frames.
 #include <algorithm>
 #include <cmath>
 
@@ -24,26 +24,25 @@ constexpr int ROW_MUSIC = 2;
 constexpr int ROW_WINDOW = 3;
 constexpr int ROW_LEFT_STICK = 4;
 constexpr int ROW_RIGHT_STICK = 5;
-constexpr int ROW_LAST = ROW_RIGHT_STICK;
-constexpr int LEVELS = c_MyApp::SOUND_LEVELS;                   // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
+constexpr int ROW_ASSISTS = 6;
+constexpr int ROW_LAST = ROW_ASSISTS;
+constexpr int ROW_LAST_SETTING = ROW_RIGHT_STICK;  // Right stops here, Down goes on to Assists
+constexpr int LEVELS = c_MyApp::SOUND_LEVELS;      // 0 Loud, 1 Normal, 2 Quiet, 3 OFF
 constexpr int SETTING_LEFT_STICK_Y = c_MyApp::SETTING_STICK_Y;  // 1 = not flipped
 constexpr int SETTING_RIGHT_STICK_Y = c_MyApp::SETTING_STICK_Y + 1;
 constexpr int WINDOWED_WIDTH = 640;
 constexpr int WINDOWED_HEIGHT = 480;
+constexpr float FIRST_ROW_Y = 850;  // row 1's top while the box is out of sight (slide 0)
+constexpr float SLIDE_STEP_Y = 24;  // units the rows and panel rise per slide step
+constexpr float ROW_PITCH = 40;
+constexpr float ROW_TEXT_X = 100;
+constexpr float ROW_TEXT_SIZE = 2;
+constexpr float ROW_BAR_INSET = 168;  // the bars are the screen width less this
 
 const char* const SOUND_TEXT[LEVELS] = {"Sound : [-  -  - Loud]", "Sound : [-  - Normal-]",
                                         "Sound : [- Quiet -  -]", "Sound : [OFF  -  -  -]"};
 const char* const MUSIC_TEXT[LEVELS] = {"Music : [-  -  - Loud]", "Music : [-  - Normal-]",
                                         "Music : [- Quiet -  -]", "Music : [OFF  -  -  -]"};
-
-bool BoxLatchesFree(c_MyApp& app) {
-    return app.m_OptKeyLatch == 0 && app.m_OptPointerLatch == 0;
-}
-
-void SetBoxLatches(c_MyApp& app) {
-    app.m_OptKeyLatch = 1;
-    app.m_OptPointerLatch = 1;
-}
 
 bool AnyButton(c_MyApp& app, int first, int last) {
     for (int action = first; action <= last; ++action)
@@ -60,24 +59,11 @@ bool AnyLatchKey(c_MyApp& app) {
 
 // Closing saves the settings; the box then slides out without reading input.
 void CloseBox(c_MyApp& app) {
-    SetBoxLatches(app);
+    app.p_SetBoxLatches();
     app.m_OptionsOpen = 0;
     app.p_PlayTick();
     app.p_Save();
     app.p_HoldLatches();
-}
-
-void DrawPanelAndGear(c_MyApp& app, int s) {
-    float gx = 12.0f * s - 260;
-    app.p_SetCol(150, 75, 0, 0.85f);
-    app.p_Rect(50, 720 - 24.0f * s, vx_Game_jscrw - 100, vx_Game_jscrh);
-    app.p_SetCol(255, 255, 255, 1);
-    app.m_GearAngle += 0.2f;
-    float g = app.m_GearAngle;
-    app.p_SetSize(app.m_OptCursor == ROW_BACK ? 2.0f : 1.5f);
-    app.p_DrawGear(gx, 60, -0.66f * g, 0.33f * g, g);
-    app.p_SetSize(2);
-    app.p_Text(gx + 76, 60, "<[BACK]", 0, 1, 0);
 }
 
 // A level from the saved settings, reset to 0 (Loud) when it is out of range.
@@ -101,24 +87,17 @@ String RowText(c_MyApp& app, int row) {
             return app.m_Fullscreen != 0 ? "Windowed" : "Fullscreen";
         case ROW_LEFT_STICK:
             return StickText("Left", app.m_Settings[SETTING_LEFT_STICK_Y]);
-        default:
+        case ROW_RIGHT_STICK:
             return StickText("Right", app.m_Settings[SETTING_RIGHT_STICK_Y]);
+        default:
+            return "Assists";
     }
 }
 
 void DrawRows(c_MyApp& app, int s) {
-    for (int row = ROW_SOUND; row <= ROW_LAST; ++row) {
-        float y = 850 - 24.0f * s + 40.0f * (row - ROW_SOUND);
-        if (app.m_OptCursor == row) {
-            app.p_SetCol(0, 180, 255, 0.5f);
-        } else {
-            app.p_SetCol(0, 0, 160, 0.5f);
-        }
-        app.p_Touch(y - 2, vx_Game_jscrw - 168);
-        app.p_SetCol(255, 255, 255, 1);
-        app.p_SetSize(2);
-        app.p_Text(100, y, RowText(app, row), 0, 0, 0);
-    }
+    for (int row = ROW_SOUND; row <= ROW_LAST; ++row)
+        app.p_DrawOptionRow(c_MyApp::p_OptionRowY(row, s), app.m_OptCursor == row,
+                            RowText(app, row));
     app.m_Settings[c_MyApp::SETTING_AUDIO] = c_MyApp::AUDIO_SWITCH_ON;
 }
 
@@ -140,20 +119,22 @@ void ChangeRow(c_MyApp& app, int row) {
         ToggleStick(app, SETTING_LEFT_STICK_Y);
     } else if (row == ROW_RIGHT_STICK) {
         ToggleStick(app, SETTING_RIGHT_STICK_Y);
+    } else if (row == ROW_ASSISTS) {
+        app.p_OpenAssistScreen();
     }
 }
 
 void ActivateRow(c_MyApp& app) {
-    if (app.m_OptCursor == ROW_BACK || !AnyButton(app, BUTTON_1, BUTTON_6)) return;
-    if (!BoxLatchesFree(app)) return;
+    if (app.m_OptCursor == ROW_BACK || !app.p_BoxConfirmHeld()) return;
+    if (!app.p_BoxLatchesFree()) return;
     ChangeRow(app, app.m_OptCursor);
-    SetBoxLatches(app);
+    app.p_SetBoxLatches();
     app.p_PlayTick();  // after the change: silent once the effects level is OFF
 }
 
-void MoveBoxCursor(c_MyApp& app, int step) {
+void MoveBoxCursor(c_MyApp& app, int step, int lastRow) {
     int target = app.m_OptCursor + step;
-    if (target < ROW_BACK || target > ROW_LAST) return;
+    if (target < ROW_BACK || target > lastRow) return;
     app.m_OptCursor = target;
     app.m_OptKeyLatch = 1;
     app.p_PlayTick();
@@ -166,11 +147,21 @@ void BoxKeys(c_MyApp& app) {
     if (app.m_OptCursor == ROW_BACK && confirm) {
         CloseBox(app);
     } else if (app.p_AnyPlayerKey(c_MyApp::ACTION_UP) || app.p_AnyPlayerKey(c_MyApp::ACTION_LEFT)) {
-        MoveBoxCursor(app, -1);
-    } else if (app.p_AnyPlayerKey(c_MyApp::ACTION_DOWN) ||
-               app.p_AnyPlayerKey(c_MyApp::ACTION_RIGHT)) {
-        MoveBoxCursor(app, 1);
+        MoveBoxCursor(app, -1, ROW_LAST);
+    } else if (app.p_AnyPlayerKey(c_MyApp::ACTION_DOWN)) {
+        MoveBoxCursor(app, 1, ROW_LAST);
+    } else if (app.p_AnyPlayerKey(c_MyApp::ACTION_RIGHT)) {
+        MoveBoxCursor(app, 1, ROW_LAST_SETTING);
     }
+}
+
+// One update of the box's own rows: the panel, Back closing, the rows and their keys.
+void BoxStep(c_MyApp& app, int s) {
+    app.p_DrawOptionsPanel(s, app.m_OptCursor == ROW_BACK);
+    if (app.p_AnyPlayerKey(c_MyApp::ACTION_BACK) && app.p_BoxLatchesFree()) CloseBox(app);
+    DrawRows(app, s);
+    ActivateRow(app);
+    BoxKeys(app);
 }
 
 }  // namespace
@@ -179,16 +170,61 @@ int c_MyApp::p_OptionBox() {
     int s = m_OptionsSlide;
     p_ResetDraw();
     p_HoldLatches();
-    if (s != SLIDE_AT_REST) SetBoxLatches(*this);
-    DrawPanelAndGear(*this, s);
-    if (p_AnyPlayerKey(ACTION_BACK) && BoxLatchesFree(*this)) CloseBox(*this);
-    DrawRows(*this, s);
-    ActivateRow(*this);
-    BoxKeys(*this);
+    if (s != SLIDE_AT_REST) p_SetBoxLatches();
+    if (m_AssistPage != ASSIST_PAGE_NONE) {
+        p_AssistScreen(s);
+    } else {
+        BoxStep(*this, s);
+    }
     m_OptPointerLatch = 0;
     if (!AnyLatchKey(*this)) m_OptKeyLatch = 0;
     p_ResetDraw();
     return 0;
+}
+
+// [SECTION] Pieces shared with the assist screen
+
+void c_MyApp::p_DrawOptionsPanel(int slide, bool gearChosen) {
+    float gx = 12.0f * slide - 260;
+    p_SetCol(150, 75, 0, 0.85f);
+    p_Rect(50, 720 - SLIDE_STEP_Y * slide, vx_Game_jscrw - 100, vx_Game_jscrh);
+    p_SetCol(255, 255, 255, 1);
+    m_GearAngle += 0.2f;
+    float g = m_GearAngle;
+    p_SetSize(gearChosen ? 2.0f : 1.5f);
+    p_DrawGear(gx, 60, -0.66f * g, 0.33f * g, g);
+    p_SetSize(2);
+    p_Text(gx + 76, 60, "<[BACK]", 0, 1, 0);
+}
+
+// Chosen rows show a light blue bar, the others a dark blue one.
+void c_MyApp::p_DrawOptionRow(float y, bool chosen, const String& text) {
+    if (chosen) {
+        p_SetCol(0, 180, 255, 0.5f);
+    } else {
+        p_SetCol(0, 0, 160, 0.5f);
+    }
+    p_Touch(y - 2, vx_Game_jscrw - ROW_BAR_INSET);
+    p_SetCol(255, 255, 255, 1);
+    p_SetSize(ROW_TEXT_SIZE);
+    p_Text(ROW_TEXT_X, y, text, 0, 0, 0);
+}
+
+float c_MyApp::p_OptionRowY(int row, int slide) {
+    return FIRST_ROW_Y - SLIDE_STEP_Y * slide + ROW_PITCH * (row - ROW_SOUND);
+}
+
+bool c_MyApp::p_BoxLatchesFree() const {
+    return m_OptKeyLatch == 0 && m_OptPointerLatch == 0;
+}
+
+void c_MyApp::p_SetBoxLatches() {
+    m_OptKeyLatch = 1;
+    m_OptPointerLatch = 1;
+}
+
+bool c_MyApp::p_BoxConfirmHeld() {
+    return AnyButton(*this, BUTTON_1, BUTTON_6);
 }
 
 // Fullscreen at the desktop's mode, or back to a 640 x 480 window with the desktop's colour

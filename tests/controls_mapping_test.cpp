@@ -1,8 +1,10 @@
 // The game's controls on the headless host: the play-action table over keys, joystick buttons,
-// the first stick and the virtual pad; stick inversion; the analogue ramps and dead zone; and
-// the screen elements that only draw.
+// the first stick and the virtual pad; bound keys and pad buttons in place of the table's; key
+// names; stick inversion; the analogue ramps and dead zone; and the screen elements that only
+// draw.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game_fixture.h"
@@ -177,6 +179,90 @@ TEST_F(ControlsTest, VirtualPadElementsCountAsTheirActions) {
     app->m_Pad[c_MyApp::PAD_BACK_HITS] = 0;
     app->m_Pad[5] = 1;
     EXPECT_EQ(ActiveActions(app, 0, 0), 1 << 5);
+}
+
+// [SECTION] Bindings
+
+// Each binding bound to a key of its own: that key drives exactly its action (Back's also the
+// pause action), the table's keys no longer do, and Back still answers to Escape.
+TEST_F(ControlsTest, BoundKeysReplaceTheTableKeysOfTheirActionOnly) {
+    const int bound[c_MyApp::BINDINGS] = {'G', 'H', 'M', 'P', 'Q', 'R', 'T'};
+    for (int b = 0; b < c_MyApp::BINDINGS; ++b) app->m_BoundKey[b] = bound[b];
+    for (const KeyRow& row : ActionTable()) {
+        const bool bindable =
+            row.action != 11 && row.action != 12 && row.action != 14 && row.action != 15;
+        for (int key : row.keys) {
+            SCOPED_TRACE(::testing::Message() << "action " << row.action << " key " << key);
+            host.KeyDown(key);
+            const int expected = !bindable           ? RowMask(row.action)
+                                 : key == KEY_ESCAPE ? RowMask(99)
+                                                     : 0;
+            EXPECT_EQ(ActiveActions(app, 1, 0), expected);
+            host.KeyUp(key);
+        }
+    }
+    for (int b = 0; b < c_MyApp::BINDINGS; ++b) {
+        const int action = c_MyApp::p_BindingAction(b);
+        SCOPED_TRACE(::testing::Message() << "binding " << b);
+        host.KeyDown(bound[b]);
+        EXPECT_EQ(ActiveActions(app, 0, 2), RowMask(action));
+        host.KeyUp(bound[b]);
+    }
+    app->p_ClearAssists();
+    host.KeyDown(KEY_D);
+    EXPECT_EQ(ActiveActions(app, 0, 0), RowMask(c_MyApp::ACTION_RIGHT));
+}
+
+TEST_F(ControlsTest, BoundPadButtonReplacesTheJoystickButtonsButNotTheKeys) {
+    app->m_BoundButton[c_MyApp::BIND_FIRE] = 21;  // button 20
+    app->m_BoundButton[c_MyApp::BIND_BACK] = 1;   // button 0, Fire's own
+    HoldJoyButton(1, 20, true);
+    EXPECT_EQ(ActiveActions(app, 0, 1), RowMask(c_MyApp::ACTION_BUTTON1));
+    HoldJoyButton(1, 20, false);
+    HoldJoyButton(1, 0, true);
+    EXPECT_EQ(ActiveActions(app, 0, 1), RowMask(c_MyApp::ACTION_BACK));
+    HoldJoyButton(1, 0, false);
+    for (int button : {6, 7, 14}) {
+        HoldJoyButton(1, button, true);
+        EXPECT_EQ(ActiveActions(app, 0, 1), 0) << button;
+        HoldJoyButton(1, button, false);
+    }
+    host.KeyDown(KEY_Z);
+    EXPECT_EQ(ActiveActions(app, 0, 1), RowMask(c_MyApp::ACTION_BUTTON1));
+    host.KeyUp(KEY_Z);
+    EXPECT_EQ(app->p_BindingKey(c_MyApp::BIND_FIRE), KEY_Z) << "the first of its own keys";
+    EXPECT_TRUE(app->p_BindingUses(c_MyApp::BIND_FIRE, KEY_JOY0 + 20));
+    EXPECT_FALSE(app->p_BindingUses(c_MyApp::BIND_FIRE, KEY_JOY0));
+}
+
+TEST_F(ControlsTest, KeyNames) {
+    const std::pair<int, const char*> names[] = {
+        {'A', "A"},
+        {'Z', "Z"},
+        {'0', "0"},
+        {'9', "9"},
+        {KEY_UP, "Up"},
+        {KEY_LEFT, "Left"},
+        {KEY_SPACE, "Space"},
+        {KEY_ENTER, "Enter"},
+        {KEY_ESCAPE, "Escape"},
+        {KEY_CONTROL, "Control"},
+        {KEY_BACKSPACE, "Backspace"},
+        {KEY_DELETE, "Delete"},
+        {KEY_NUM0, "Keypad 0"},
+        {KEY_NUM0 + 9, "Keypad 9"},
+        {KEY_NUMADD, "Keypad +"},
+        {KEY_F1, "F1"},
+        {KEY_F12, "F12"},
+        {KEY_COMMA, ","},
+        {KEY_BACKSLASH, "\\"},
+        {KEY_JOY0, "Pad 1"},
+        {KEY_JOY0 + JOY_BUTTONS - 1, "Pad 32"},
+        {KEY_JOY0 + JOY_BUTTONS, "Key 288"},
+        {0, "Key 0"},
+        {KEY_F12 + 1, "Key 124"},
+    };
+    for (const auto& [key, name] : names) EXPECT_EQ(name, c_MyApp::p_KeyName(key).ToUtf8()) << key;
 }
 
 // [SECTION] Analogue control
