@@ -42,7 +42,7 @@ constexpr AssistInfo ASSIST_TABLE[c_MyApp::ASSISTS] = {
      2,
      {"Off", "On"},
      {u"", u"route hint"},
-     "Marks the mirror to end the chain on to burn most targets."},
+     "Marks where a lit chain should end to burn the most targets."},
     {"Walking",
      2,
      {"Stop at Mirrors", "Slide Round"},
