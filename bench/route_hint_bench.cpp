@@ -43,28 +43,20 @@ void ReportBoard(benchmark::State& state, c_MyApp* app) {
     state.counters["targets"] = app->m_RouteHint.targets;
 }
 
-void BM_RouteHintPerLevelBuild(benchmark::State& state) {
+// The whole search on the biggest board, as a level build starts it, or after its first
+// target has burst.
+void BM_RouteHintWholeSearch(benchmark::State& state, bool afterBurst) {
     VxHeadlessGame host;
     c_MyApp* app = StartGame(host);
     BuildBiggestBoard(app, host);
+    if (afterBurst) app->p_ObjRec(0)[obj::KIND] = obj::KIND_FREE;
     int updates = 0;
     for (auto _ : state) updates = SearchToTheEnd(app);
     ReportBoard(state, app);
     state.counters["updates"] = updates;
 }
-BENCHMARK(BM_RouteHintPerLevelBuild)->Unit(benchmark::kMicrosecond);
-
-void BM_RouteHintPerBurst(benchmark::State& state) {
-    VxHeadlessGame host;
-    c_MyApp* app = StartGame(host);
-    BuildBiggestBoard(app, host);
-    app->p_ObjRec(0)[obj::KIND] = obj::KIND_FREE;  // the first target has burst
-    int updates = 0;
-    for (auto _ : state) updates = SearchToTheEnd(app);
-    ReportBoard(state, app);
-    state.counters["updates"] = updates;
-}
-BENCHMARK(BM_RouteHintPerBurst)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RouteHintWholeSearch, PerLevelBuild, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RouteHintWholeSearch, PerBurst, true)->Unit(benchmark::kMicrosecond);
 
 void BM_RouteHintPerUpdate(benchmark::State& state) {
     VxHeadlessGame host;
