@@ -242,8 +242,8 @@ public:
     static constexpr int ACTION_DOWN = 8;
     static constexpr int ACTION_BUTTON1 = 10;  // buttons 1..6 are 10..15; 10 confirms and fires
     static constexpr int ACTION_SKIP = ACTION_BUTTON1 + 3;  // button 4 skips a level
-    static constexpr int ACTION_PAUSE = 98;    // back for players 0..3 only
-    static constexpr int ACTION_BACK = 99;     // back (pause, leave a screen)
+    static constexpr int ACTION_PAUSE = 98;                 // back for players 0..3 only
+    static constexpr int ACTION_BACK = 99;                  // back (pause, leave a screen)
     // m_ControlStyle: which prompt glyphs the text shows.
     static constexpr int CONTROL_STYLE_KEYS = 0;  // keyboard key caps
     static constexpr int CONTROL_STYLE_PAD = 1;   // game pad buttons
@@ -377,7 +377,7 @@ public:
     BeamObjects m_BeamObjects;
 
     int p_Game();
-    int p_BackLetsGo();  // Back lets go of a grabbed mirror (1) instead of pausing (0)
+    int p_BackLetsGo();              // Back lets go of a grabbed mirror (1) instead of pausing (0)
     BeamCursor p_BeamSetup();        // the beam at its source; sets m_LastStruck and m_BeamRGB
     int p_TraceBeam(BeamCursor& b);  // traces, lights and records the beam for this update
 
@@ -448,7 +448,7 @@ public:
     int p_OptionBox();
     int p_FullscreenFlip();
     // Pieces the box shares with the assist screen drawn inside it; slide is m_OptionsSlide.
-    void p_DrawOptionsPanel(int slide, bool gearChosen);  // the panel and its back gear
+    void p_DrawOptionsPanel(int slide, bool gearChosen);             // the panel and its back gear
     void p_DrawOptionRow(float y, bool chosen, const String& text);  // a row's bar and text
     static float p_OptionRowY(int row, int slide);  // row 1 at 130 at rest, 40 units apart
     bool p_BoxLatchesFree() const;                  // both of the box's latches are free
@@ -527,16 +527,16 @@ public:
     static constexpr int BINDINGS = 7;
     static constexpr int UNBOUND = 0;  // the action keeps the keys and buttons it always had
 
-    std::array<int, ASSISTS> m_Assists{};      // each 0 .. p_AssistChoices(assist) - 1
+    std::array<int, ASSISTS> m_Assists{};       // each 0 .. p_AssistChoices(assist) - 1
     std::array<int, BINDINGS> m_BoundKey{};     // a key code, or UNBOUND
     std::array<int, BINDINGS> m_BoundButton{};  // pad button + 1, or UNBOUND
 
-    static int p_AssistChoices(int assist);             // the values an assist takes
-    static String p_AssistName(int assist);             // "Game Speed"
+    static int p_AssistChoices(int assist);                  // the values an assist takes
+    static String p_AssistName(int assist);                  // "Game Speed"
     static String p_AssistValueText(int assist, int value);  // "60 %"
-    static String p_AssistHelp(int assist);             // one line on what the assist does
-    static int p_BindingAction(int binding);            // the play action a binding drives
-    bool p_AnyAssistOn() const;  // any assist off its value 0, or any action bound
+    static String p_AssistHelp(int assist);                  // one line on what the assist does
+    static int p_BindingAction(int binding);                 // the play action a binding drives
+    bool p_AnyAssistOn() const;     // any assist off its value 0, or any action bound
     String p_AssistStatus() const;  // "Assists: game speed 60 %, ..."; empty when none is on
     float p_GameSpeed() const;      // share of full speed the play runs at, 0.4 .. 1
     void p_ClearAssists();          // every assist off, every binding back to its default
@@ -557,7 +557,7 @@ public:
     int m_BindRefused = 0;     // the key (or KEY_JOY0 + button) last refused, 0 none
     int m_BindRefusedBy = 0;   // the binding that holds it, or BIND_KEPT
 
-    void p_OpenAssistScreen();        // from the box's Assists row, the first assist chosen
+    void p_OpenAssistScreen();       // from the box's Assists row, the first assist chosen
     void p_AssistScreen(int slide);  // one update: draws the page and reads its keys
 
     // [SECTION] Route hint

@@ -10,11 +10,11 @@
 namespace {
 
 struct AssistInfo {
-    const char* name;        // row name on the assist screen
-    int choices;             // values 0 .. choices - 1
-    const char* values[4];   // each value in words, as the assist screen shows it
+    const char* name;           // row name on the assist screen
+    int choices;                // values 0 .. choices - 1
+    const char* values[4];      // each value in words, as the assist screen shows it
     const char16_t* status[4];  // each value as the status line names it (value 0 never is)
-    const char* help;        // the line under the rows while the row is chosen
+    const char* help;           // the line under the rows while the row is chosen
 };
 
 constexpr AssistInfo ASSIST_TABLE[c_MyApp::ASSISTS] = {

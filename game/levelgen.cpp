@@ -173,7 +173,7 @@ int c_MyApp::p_LoadGame() {
     m_GameOverTimer = 0;
     m_GameOverReason = 0;
     m_SpeedCredit = 0;
-    m_PlayFrame.clear();  // the last run's frame is never shown in this one
+    m_PlayFrame.clear();                      // the last run's frame is never shown in this one
     const String assists = p_AssistStatus();  // a run with assists on says which
     if (!assists.IsEmpty()) vxPrint(assists);
     p_Lev_Start();

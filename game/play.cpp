@@ -352,10 +352,9 @@ float TurnWanted(c_MyApp& app) {
     const float smooth = TURN_RATE * (app.m_AnalogX - app.m_AnalogY);
     const int tap = app.m_Assists[c_MyApp::ASSIST_TAP_TURN];
     if (tap == c_MyApp::TAP_SMOOTH) return smooth;
-    const int clockwise = app.p_PlayKey(c_MyApp::ACTION_RIGHT, 1, 0) +
-                          app.p_PlayKey(c_MyApp::ACTION_UP, 1, 0) -
-                          app.p_PlayKey(c_MyApp::ACTION_LEFT, 1, 0) -
-                          app.p_PlayKey(c_MyApp::ACTION_DOWN, 1, 0);
+    const int clockwise =
+        app.p_PlayKey(c_MyApp::ACTION_RIGHT, 1, 0) + app.p_PlayKey(c_MyApp::ACTION_UP, 1, 0) -
+        app.p_PlayKey(c_MyApp::ACTION_LEFT, 1, 0) - app.p_PlayKey(c_MyApp::ACTION_DOWN, 1, 0);
     const int dir = (clockwise > 0) - (clockwise < 0);
     app.m_TapUpdates = dir == 0 || dir != app.m_TapDir ? 0 : app.m_TapUpdates;
     app.m_TapDir = dir;

@@ -182,7 +182,8 @@ TEST_F(AssistPlayTest, BugLimitsFollowTheBugsAssist) {
     struct Case {
         int bugs, limit;
     };
-    const Case cases[] = {{A::BUGS_NORMAL, 4}, {A::BUGS_SLOW, 4}, {A::BUGS_FEW, 1}, {A::BUGS_OFF, 0}};
+    const Case cases[] = {
+        {A::BUGS_NORMAL, 4}, {A::BUGS_SLOW, 4}, {A::BUGS_FEW, 1}, {A::BUGS_OFF, 0}};
     for (const Case& c : cases) {
         app->m_Assists[A::ASSIST_BUGS] = c.bugs;
         EXPECT_EQ(c.limit, app->p_BugLimit()) << "bugs value " << c.bugs;
