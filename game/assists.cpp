@@ -37,7 +37,7 @@ constexpr AssistInfo ASSIST_TABLE[c_MyApp::ASSISTS] = {
      4,
      {"Normal", "Slow", "Few", "Off"},
      {u"", u"bugs slow", u"bugs few", u"bugs off"},
-     "Slow bugs crawl at half speed; few come one at a time."},
+     "Slow: half pace. Few: one at a time, less often. Off: none."},
     {"Route Hint",
      2,
      {"Off", "On"},

@@ -37,7 +37,8 @@ constexpr float WALK_DEAD_ZONE = 0.25f;
 constexpr float WALK_RATE = 0.15f;
 constexpr int CELEBRATE_MS = 250;
 // Tap-turn assist: the exact turn of a press for each of its values (0 is smooth turning), and
-// the play updates (a quarter second) a press is held before it turns smoothly.
+// the play updates at full game speed (a quarter second) a press is held before it turns
+// smoothly; below full speed as many fewer as keep it a quarter second of real time.
 constexpr float TAP_STEPS[] = {0, 1, 0.25f};
 constexpr int TAP_UPDATES = 15;
 // The reach marker: its 36-unit cell drawn 1.5 times, so the ring runs 23 units from the
@@ -347,7 +348,8 @@ int MirrorBeingTurned(c_MyApp& app) {
 
 // The turn the directions ask for in this update, degrees clockwise: right and up turn clockwise
 // at TURN_RATE per update at full ramp. With a tap-turn assist a press turns by exactly its step
-// at once and nothing more until it has been held TAP_UPDATES; a held press then turns as ever.
+// at once and nothing more until it has been held a quarter second; a held press then turns as
+// ever.
 float TurnWanted(c_MyApp& app) {
     const float smooth = TURN_RATE * (app.m_AnalogX - app.m_AnalogY);
     const int tap = app.m_Assists[c_MyApp::ASSIST_TAP_TURN];
@@ -361,7 +363,7 @@ float TurnWanted(c_MyApp& app) {
     if (dir == 0) return 0;
     app.m_TapUpdates += 1;
     if (app.m_TapUpdates == 1) return dir * TAP_STEPS[tap];
-    return app.m_TapUpdates > TAP_UPDATES ? smooth : 0;
+    return app.m_TapUpdates > TAP_UPDATES * app.p_GameSpeed() ? smooth : 0;
 }
 
 // The mirror being turned turns with the stick and holds the player.

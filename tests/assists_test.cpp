@@ -175,6 +175,28 @@ TEST_F(AssistPlayTest, TapTurnsByExactSteps) {
     EXPECT_GT(Mirror(1)[rec::FACING], before + 20) << "held on, it turns as ever";
 }
 
+// The quarter second is real time: at 40 % game speed a press held for 8 play updates (a third
+// of a second) turns on past its step, where at full speed it is a tap.
+TEST_F(AssistPlayTest, TapLastsAQuarterSecondAtEveryGameSpeed) {
+    app->m_Assists[A::ASSIST_TAP_TURN] = A::TAP_ONE_DEGREE;
+    for (int speed : {A::SPEED_FULL, 3}) {
+        SCOPED_TRACE("speed value " + std::to_string(speed));
+        app->m_Assists[A::ASSIST_SPEED] = speed;
+        MirrorInReach();
+        host.KeyDown(KEY_SPACE);
+        host.KeyDown(KEY_RIGHT);
+        Updates(8);
+        host.KeyUp(KEY_RIGHT);
+        host.KeyUp(KEY_SPACE);
+        Updates(10);
+        if (speed == A::SPEED_FULL) {
+            EXPECT_EQ(101, Mirror(1)[rec::FACING]);
+        } else {
+            EXPECT_GT(Mirror(1)[rec::FACING], 101);
+        }
+    }
+}
+
 // [SECTION] Bugs
 
 TEST_F(AssistPlayTest, BugLimitsFollowTheBugsAssist) {
