@@ -29,6 +29,7 @@ constexpr float MARK_OUTLINE = 2;                // width of the dark outline
 constexpr float MARK_CORNER_OUTLINE = 3.2f;      // and past the head's sharp corners
 constexpr float MARK_BOB = 4;                    // the arrow rises and falls this far
 constexpr float MARK_BOB_DEGREES = 6;            // bob phase per update: one bob a second
+constexpr float MARK_TOP_CLEAR = 40;  // an arrow above reaching higher points up from below
 constexpr float MARK_FILL[3] = {110, 255, 235};  // bright aqua
 constexpr float MARK_EDGE[3] = {20, 24, 40};     // near black
 
@@ -206,15 +207,16 @@ void Work(Hint& h, int traces) {
 
 // [SECTION] The mark
 
-// The arrow, its tip at (x, tipY), grown by `grow` units on every side; the head's sharp corners
-// grow by `cornerGrow`.
-void DrawArrow(c_MyApp& app, float x, float tipY, float grow, float cornerGrow) {
-    const float headTop = tipY - MARK_HEAD_H - grow;
+// The arrow, its tip at (x, tipY), pointing down for `dir` 1 and up for -1, grown by `grow` units
+// on every side; the head's sharp corners grow by `cornerGrow`.
+void DrawArrow(c_MyApp& app, float x, float tipY, float dir, float grow, float cornerGrow) {
+    const float headBase = tipY - dir * (MARK_HEAD_H + grow);
     const float headHalfW = MARK_HEAD_HALF_W + cornerGrow;
-    app.p_Tri(x - headHalfW, headTop, x, tipY + cornerGrow, x + headHalfW, headTop);
+    app.p_Tri(x - headHalfW, headBase, x, tipY + dir * cornerGrow, x + headHalfW, headBase);
     const float stemHalfW = MARK_STEM_HALF_W + grow;
-    app.p_Rect(x - stemHalfW, tipY - MARK_HEAD_H - MARK_STEM_H - grow, 2 * stemHalfW,
-               MARK_STEM_H + grow);
+    const float stemNear = tipY - dir * MARK_HEAD_H;
+    const float stemFar = tipY - dir * (MARK_HEAD_H + MARK_STEM_H + grow);
+    app.p_Rect(x - stemHalfW, std::min(stemNear, stemFar), 2 * stemHalfW, MARK_STEM_H + grow);
 }
 
 }  // namespace
@@ -241,11 +243,15 @@ void c_MyApp::p_DrawRouteHint() {
     const float phase = std::fmod(MARK_BOB_DEGREES * h.shownUpdates, 360.0f);
     const float bob = MARK_BOB * static_cast<float>(1 - vx_math_CosDeg(phase)) / 2;
     const float x = h.mirrorX[h.marked];
-    const float tipY = h.mirrorY[h.marked] - MARK_GAP - bob;
+    const float y = h.mirrorY[h.marked];
+    // Above the mirror, unless it would reach into the score and clock read-outs.
+    const float reach = MARK_GAP + MARK_BOB + MARK_HEAD_H + MARK_STEM_H + MARK_OUTLINE;
+    const float dir = y - reach < MARK_TOP_CLEAR ? -1.0f : 1.0f;
+    const float tipY = y - dir * (MARK_GAP + bob);
     p_ResetDraw();
     p_SetCol(MARK_EDGE[0], MARK_EDGE[1], MARK_EDGE[2], 1);
-    DrawArrow(*this, x, tipY, MARK_OUTLINE, MARK_CORNER_OUTLINE);
+    DrawArrow(*this, x, tipY, dir, MARK_OUTLINE, MARK_CORNER_OUTLINE);
     p_SetCol(MARK_FILL[0], MARK_FILL[1], MARK_FILL[2], 1);
-    DrawArrow(*this, x, tipY, 0, 0);
+    DrawArrow(*this, x, tipY, dir, 0, 0);
     p_ResetDraw();
 }

@@ -357,6 +357,19 @@ TEST_F(RouteHintTest, MarkIsADarkEdgedBrightArrowAboveTheMirror) {
     EXPECT_LT(fill.y, tipY) << "the head's corners lie above its tip";
 }
 
+// A mirror near the top edge gets its arrow below, pointing up, clear of the read-outs.
+TEST_F(RouteHintTest, MarkNearTheTopPointsUpFromBelow) {
+    HandBoard({{160, 240}, {320, 80}, {320, 360}}, {{320, 30}, {560, 440}});
+    ASSERT_EQ(2, Job().marked);
+    app->drawCount = 0;
+    app->p_DrawRouteHint();
+    const std::vector<DrawRecord> records = ReadRecords(app);
+    ASSERT_EQ(4u, records.size());
+    for (const DrawRecord& r : records) EXPECT_GT(r.y, 80 + 24) << "below the mirror and its ring";
+    const DrawRecord& fill = records[2];
+    EXPECT_GT(fill.y, fill.sx) << "the head's corners lie below its tip";
+}
+
 TEST_F(RouteHintTest, MarkIsDrawnOnlyOnceKnownWhilePlayGoesOn) {
     struct Case {
         const char* when;
