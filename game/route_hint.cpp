@@ -25,11 +25,11 @@ constexpr float MARK_HEAD_HALF_W = 9;
 constexpr float MARK_HEAD_H = 11;
 constexpr float MARK_STEM_HALF_W = 3.5f;
 constexpr float MARK_STEM_H = 9;
-constexpr float MARK_OUTLINE = 2;                // width of the dark outline
-constexpr float MARK_CORNER_OUTLINE = 3.2f;      // and past the head's sharp corners
-constexpr float MARK_BOB = 4;                    // the arrow rises and falls this far
-constexpr float MARK_BOB_DEGREES = 6;            // bob phase per update: one bob a second
-constexpr float MARK_TOP_CLEAR = 40;  // an arrow above reaching higher points up from below
+constexpr float MARK_OUTLINE = 2;            // width of the dark outline
+constexpr float MARK_CORNER_OUTLINE = 3.2f;  // and past the head's sharp corners
+constexpr float MARK_BOB = 4;                // the arrow rises and falls this far
+constexpr float MARK_BOB_DEGREES = 6;        // bob phase per update: one bob a second
+constexpr float MARK_TOP_CLEAR = 40;         // an arrow above reaching higher points up from below
 constexpr float MARK_FILL[3] = {110, 255, 235};  // bright aqua
 constexpr float MARK_EDGE[3] = {20, 24, 40};     // near black
 
