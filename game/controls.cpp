@@ -4,6 +4,7 @@
 // draw a target and report a press (pointer presses never reach the screens: always 0).
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/app.h"
 #include "input/input.h"
@@ -92,12 +93,23 @@ float Clamp1(float v) {
 // [SECTION] Play actions
 namespace {
 
-// The binding that drives `action` (the pause action follows Back's), or NONE.
+// The binding that drives the action of table row `action`, or NONE.
 int BindingOf(int action) {
-    if (action == c_MyApp::ACTION_PAUSE) action = c_MyApp::ACTION_BACK;
     for (int binding = 0; binding < c_MyApp::BINDINGS; ++binding)
         if (c_MyApp::p_BindingAction(binding) == action) return binding;
     return NONE;
+}
+
+// A table list up to its first `end` entry.
+template <size_t N>
+Sources Listed(const int (&list)[N], int end) {
+    static_assert(N <= std::size(Sources{}.codes), "a table list fits the sources");
+    Sources sources{{}, 0};
+    for (int code : list) {
+        if (code == end) break;
+        sources.codes[sources.count++] = code;
+    }
+    return sources;
 }
 
 // The action's keys: its bound key (Back keeps Escape beside it), else the table's keys.
@@ -107,12 +119,7 @@ Sources ActionKeys(const c_MyApp& app, const ActionSources& row) {
         if (binding == c_MyApp::BIND_BACK) return {{app.m_BoundKey[binding], KEY_ESCAPE}, 2};
         return {{app.m_BoundKey[binding]}, 1};
     }
-    Sources keys{{}, 0};
-    for (int key : row.keys) {
-        if (key == 0) break;
-        keys.codes[keys.count++] = key;
-    }
-    return keys;
+    return Listed(row.keys, 0);
 }
 
 // The action's joystick buttons: its bound pad button, else the table's buttons.
@@ -120,12 +127,7 @@ Sources ActionButtons(const c_MyApp& app, const ActionSources& row) {
     const int binding = BindingOf(row.action);
     if (binding != NONE && app.m_BoundButton[binding] != c_MyApp::UNBOUND)
         return {{app.m_BoundButton[binding] - 1}, 1};
-    Sources buttons{{}, 0};
-    for (int button : row.buttons) {
-        if (button == NONE) break;
-        buttons.codes[buttons.count++] = button;
-    }
-    return buttons;
+    return Listed(row.buttons, NONE);
 }
 
 bool Holds(const Sources& sources, int code) {

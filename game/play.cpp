@@ -121,8 +121,7 @@ void BeamMeetsObjects(c_MyApp& app, BeamCursor& b) {
          x != end && *x <= b.x + OBJECT_WINDOW; ++x) {
         const int i = app.m_BeamObjects.record[x - begin];
         const ObjectView o{app.p_ObjRec(i)};
-        if (std::fabs(b.x - o.x()) < beam::OBJECT_HIT && std::fabs(b.y - o.y()) < beam::OBJECT_HIT)
-            met |= uint64_t{1} << i;
+        if (beamMeets(b, o.x(), o.y(), beam::OBJECT_HIT)) met |= uint64_t{1} << i;
     }
     for (int i = 0; met != 0; ++i, met >>= 1) {
         if ((met & 1) == 0) continue;
@@ -140,9 +139,7 @@ void BeamMeetsObjects(c_MyApp& app, BeamCursor& b) {
 }
 
 void BeamMeetsPlayer(c_MyApp& app, BeamCursor& b) {
-    if (std::fabs(b.x - app.m_Vars[pv::PLAYER_X]) >= beam::OBJECT_HIT ||
-        std::fabs(b.y - app.m_Vars[pv::PLAYER_Y]) >= beam::OBJECT_HIT)
-        return;
+    if (!beamMeets(b, app.m_Vars[pv::PLAYER_X], app.m_Vars[pv::PLAYER_Y], beam::OBJECT_HIT)) return;
     app.m_BeamSteps = beam::STOP;
     DrawBeamBand(app, b, b.x, b.y, b.dir);
     app.m_LastStruck = STRUCK_PLAYER;
@@ -150,8 +147,7 @@ void BeamMeetsPlayer(c_MyApp& app, BeamCursor& b) {
 }
 
 void BeamMeetsScreenEdge(c_MyApp& app, BeamCursor& b) {
-    if (b.x < -beam::OFF_SCREEN || b.y < -beam::OFF_SCREEN ||
-        b.x > vx_Game_jscrw + beam::OFF_SCREEN || b.y > vx_Game_jscrh + beam::OFF_SCREEN) {
+    if (beamOffScreen(b, vx_Game_jscrw, vx_Game_jscrh)) {
         app.m_BeamSteps = beam::STOP;
         DrawBeamBand(app, b, b.x, b.y, b.dir);
     }
@@ -184,9 +180,7 @@ void BeamMeetsMirrors(c_MyApp& app, BeamCursor& b) {
     const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
     for (int k = 1; k <= count; ++k) {
         const MirrorView m{app.p_MirrorRec(k)};
-        if (k == app.m_LastStruck || std::fabs(b.x - m.x()) >= beam::MIRROR_HIT ||
-            std::fabs(b.y - m.y()) >= beam::MIRROR_HIT)
-            continue;
+        if (k == app.m_LastStruck || !beamMeets(b, m.x(), m.y(), beam::MIRROR_HIT)) continue;
         ReflectBeam(app, b, k);
     }
 }
@@ -292,17 +286,21 @@ void SlideRoundMirrors(c_MyApp& app, float wantX, float wantY) {
     for (int m = 1; m <= count; ++m) BlockAtMirror(app, m);
 }
 
+// Mirror k's centre is closer than REACH to the player's.
+bool InReach(c_MyApp& app, int k) {
+    const MirrorView m{app.p_MirrorRec(k)};
+    const float dx = m.x() - app.m_Vars[pv::PLAYER_X];
+    const float dy = m.y() - app.m_Vars[pv::PLAYER_Y];
+    return std::sqrt(dx * dx + dy * dy) < REACH;
+}
+
 // The mirror Fire turns with the player where it stands: the last mirror whose centre is closer
 // than REACH, as its near-mirror code, or NO_NEAR_MIRROR.
 int MirrorInReach(c_MyApp& app) {
     int code = NO_NEAR_MIRROR;
     const int count = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
-    for (int k = 1; k <= count; ++k) {
-        const MirrorView m{app.p_MirrorRec(k)};
-        const float dx = m.x() - app.m_Vars[pv::PLAYER_X];
-        const float dy = m.y() - app.m_Vars[pv::PLAYER_Y];
-        if (std::sqrt(dx * dx + dy * dy) < REACH) code = nearMirrorCode(k);
-    }
+    for (int k = 1; k <= count; ++k)
+        if (InReach(app, k)) code = nearMirrorCode(k);
     return code;
 }
 
@@ -312,13 +310,6 @@ void FindMirrorInReach(c_MyApp& app) {
     const MirrorView m{app.p_MirrorRec(mirrorOfNearCode(app.m_NearMirror))};
     app.m_Vars[pv::NEAR_MIRROR_X] = m.x();
     app.m_Vars[pv::NEAR_MIRROR_Y] = m.y();
-}
-
-bool InReach(c_MyApp& app, int k) {
-    const MirrorView m{app.p_MirrorRec(k)};
-    const float dx = m.x() - app.m_Vars[pv::PLAYER_X];
-    const float dy = m.y() - app.m_Vars[pv::PLAYER_Y];
-    return std::sqrt(dx * dx + dy * dy) < REACH;
 }
 
 // With the grab assist: a press of Fire takes hold of the mirror in reach, or lets go of the one

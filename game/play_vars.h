@@ -223,6 +223,17 @@ constexpr float FRONT_LIMIT = 90;  // turns within this strike a mirror's front
 // Points the cursor's step along its direction (stepX, stepY from dir).
 void aimBeam(BeamCursor& b);
 
+// The beam's step point lies within `hit` of (x, y) on both axes.
+inline bool beamMeets(const BeamCursor& b, float x, float y, float hit) {
+    return std::fabs(b.x - x) < hit && std::fabs(b.y - y) < hit;
+}
+
+// The beam's step point lies beyond beam::OFF_SCREEN outside a screen of width w, height h.
+inline bool beamOffScreen(const BeamCursor& b, float w, float h) {
+    return b.x < -beam::OFF_SCREEN || b.y < -beam::OFF_SCREEN || b.x > w + beam::OFF_SCREEN ||
+           b.y > h + beam::OFF_SCREEN;
+}
+
 // The beam arriving along `dir` at a mirror facing `facing`: the direction it leaves in, and
 // whether it struck the front (which lights the mirror; the back stops the beam).
 struct Reflection {

@@ -40,15 +40,6 @@ struct Meeting {
     int steps = 0;
 };
 
-bool WithinHit(const BeamCursor& b, float x, float y, float hit) {
-    return std::fabs(b.x - x) < hit && std::fabs(b.y - y) < hit;
-}
-
-bool OffScreen(const BeamCursor& b) {
-    return b.x < -beam::OFF_SCREEN || b.y < -beam::OFF_SCREEN ||
-           b.x > vx_Game_jscrw + beam::OFF_SCREEN || b.y > vx_Game_jscrh + beam::OFF_SCREEN;
-}
-
 // The play trace without its drawing: from (x, y) along dir, step by step, a target stops the
 // beam, the edge ends it, and any mirror but `leaving` (the one it leaves) is met.
 Meeting Trace(const Hint& h, float x, float y, float dir, int leaving) {
@@ -62,13 +53,13 @@ Meeting Trace(const Hint& h, float x, float y, float dir, int leaving) {
         b.x += b.stepX;
         b.y -= b.stepY;
         for (int t = 0; t < h.targets; ++t) {
-            if (!WithinHit(b, h.targetX[t], h.targetY[t], beam::OBJECT_HIT)) continue;
+            if (!beamMeets(b, h.targetX[t], h.targetY[t], beam::OBJECT_HIT)) continue;
             met.target = t;
             return met;
         }
-        if (OffScreen(b)) break;
+        if (beamOffScreen(b, vx_Game_jscrw, vx_Game_jscrh)) break;
         for (int k = 1; k <= h.mirrors; ++k) {
-            if (k == leaving || !WithinHit(b, h.mirrorX[k], h.mirrorY[k], beam::MIRROR_HIT))
+            if (k == leaving || !beamMeets(b, h.mirrorX[k], h.mirrorY[k], beam::MIRROR_HIT))
                 continue;
             met.mirror = k;
             return met;

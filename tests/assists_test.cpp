@@ -306,15 +306,22 @@ protected:
         String::CString text(app->p_SaveString());
         return text.c_str();
     }
+    // The field the assist block starts at: the one after the numbers of a state with every
+    // assist off (its last field is the empty one after the final "|").
+    size_t BlockStart() {
+        app->p_ClearAssists();
+        return SplitFields(Saved()).size() - 1;
+    }
 };
 
 TEST_F(AssistStateTest, EveryAssistAndBindingSurvivesSaveAndLoad) {
     EXPECT_EQ(204u, SplitFields(Saved()).size()) << "with every assist off: the 203 numbers only";
+    const size_t block = BlockStart();
     SetAll();
     const std::string state = Saved();
     const std::vector<std::string> fields = SplitFields(state);
     ASSERT_EQ(204u + 22, fields.size()) << "the count, 20 values and the check follow";
-    EXPECT_EQ("20", fields[203]);
+    EXPECT_EQ("20", fields[block]);
     const std::array<int, A::ASSISTS> assists = app->m_Assists;
     EXPECT_NE(std::string::npos, Load(state).find("Assists Loaded"));
     EXPECT_EQ(assists, app->m_Assists);
@@ -326,6 +333,7 @@ TEST_F(AssistStateTest, EveryAssistAndBindingSurvivesSaveAndLoad) {
 // An older state string (no block), a damaged block, a cut block, or a block holding values the
 // game cannot hold: every assist is off, and the other blocks still load.
 TEST_F(AssistStateTest, OldAndDamagedStringsTurnEveryAssistOff) {
+    const size_t block = BlockStart();
     SetAll();
     const std::vector<std::string> good = SplitFields(Saved());
     app->m_Assists[A::ASSIST_BUGS] = 9;  // no such value
@@ -335,12 +343,14 @@ TEST_F(AssistStateTest, OldAndDamagedStringsTurnEveryAssistOff) {
         std::vector<std::string> fields;
         bool reported;
     };
-    std::vector<Case> cases = {{"older", {good.begin(), good.begin() + 203}, false},
+    constexpr size_t TURNING_VALUE = 1 + A::ASSIST_TURNING;  // after the block's count
+    constexpr size_t CUT_AFTER = 7;                          // the count and six values
+    std::vector<Case> cases = {{"older", {good.begin(), good.begin() + block}, false},
                                {"changed", good, true},
-                               {"cut", {good.begin(), good.begin() + 210}, true},
+                               {"cut", {good.begin(), good.begin() + block + CUT_AFTER}, true},
                                {"impossible", impossible, true}};
     cases[0].fields.push_back("");
-    cases[1].fields[205] = "0";
+    cases[1].fields[block + TURNING_VALUE] = "0";  // grab, saved as 1
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string printed = Load(JoinFields(c.fields));

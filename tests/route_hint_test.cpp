@@ -81,6 +81,13 @@ protected:
         return records;
     }
 
+    // The records the mark draws on an emptied draw list.
+    std::vector<DrawRecord> DrawnMark() {
+        app->drawCount = 0;
+        app->p_DrawRouteHint();
+        return ReadRecords(app);
+    }
+
     // What the game's trace meets first from (x, y) along dir, leaving mirror `leaving` (0 for
     // none): the source is put there, the mirror left counts as just struck, and every mirror
     // turns its back to the beam, so the trace stops at the first mirror met, on its centre, or
@@ -335,9 +342,7 @@ TEST_F(RouteHintTest, FullBoardFinishesWithinHalfASecond) {
 TEST_F(RouteHintTest, MarkIsADarkEdgedBrightArrowAboveTheMirror) {
     HandBoard({{160, 240}, {320, 120}, {320, 360}}, {{320, 40}, {560, 440}});
     ASSERT_EQ(2, Job().marked);
-    app->drawCount = 0;
-    app->p_DrawRouteHint();
-    const std::vector<DrawRecord> records = ReadRecords(app);
+    const std::vector<DrawRecord> records = DrawnMark();
     ASSERT_EQ(4u, records.size()) << "outline and fill, each a head and a stem";
     for (const DrawRecord& r : records) {
         EXPECT_TRUE(r.kind == c_MyApp::KIND_TRI || r.kind == c_MyApp::KIND_RECT);
@@ -361,9 +366,7 @@ TEST_F(RouteHintTest, MarkIsADarkEdgedBrightArrowAboveTheMirror) {
 TEST_F(RouteHintTest, MarkNearTheTopPointsUpFromBelow) {
     HandBoard({{160, 240}, {320, 80}, {320, 360}}, {{320, 30}, {560, 440}});
     ASSERT_EQ(2, Job().marked);
-    app->drawCount = 0;
-    app->p_DrawRouteHint();
-    const std::vector<DrawRecord> records = ReadRecords(app);
+    const std::vector<DrawRecord> records = DrawnMark();
     ASSERT_EQ(4u, records.size());
     for (const DrawRecord& r : records) EXPECT_GT(r.y, 80 + 24) << "below the mirror and its ring";
     const DrawRecord& fill = records[2];
@@ -389,9 +392,7 @@ TEST_F(RouteHintTest, MarkIsDrawnOnlyOnceKnownWhilePlayGoesOn) {
         Var(pv::CLEAR_TIMER) = static_cast<float>(c.clearTimer);
         app->m_RunOver = c.runOver;
         if (c.restarted) app->p_RouteHintStart();
-        app->drawCount = 0;
-        app->p_DrawRouteHint();
-        EXPECT_EQ(c.drawn, app->drawCount > 0) << c.when;
+        EXPECT_EQ(c.drawn, !DrawnMark().empty()) << c.when;
     }
 }
 
