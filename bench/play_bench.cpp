@@ -10,19 +10,13 @@
 #include "game/app.h"
 #include "game/play_vars.h"
 #include "host/headless.h"
+#include "loaded_game.h"
 
 namespace {
 
 struct Board {
     std::vector<float> vars, objects, particles;
 };
-
-c_MyApp* StartGame(VxHeadlessGame& host) {
-    host.Start(vx_game_Init, vx_game_CreateApp);
-    c_MyApp* app = static_cast<c_MyApp*>(vx_app__app);
-    for (int i = 0; i < 100 && app->m_LoadStep > 0; ++i) host.Step();
-    return app;
-}
 
 // A Hard level with eight mirrors, solved, the most bugs Hard allows standing on mirrors and
 // every particle slot live.
@@ -71,7 +65,7 @@ void Restore(c_MyApp* app, const Board& board) {
 
 void BM_PlayUpdateBusiest(benchmark::State& state) {
     VxHeadlessGame host;
-    c_MyApp* app = StartGame(host);
+    c_MyApp* app = StartLoadedGame(host);
     BuildBusyBoard(app, host);
     const Board board = Save(app);
     for (auto _ : state) {

@@ -7,15 +7,9 @@
 #include "game/app.h"
 #include "game/play_vars.h"
 #include "host/headless.h"
+#include "loaded_game.h"
 
 namespace {
-
-c_MyApp* StartGame(VxHeadlessGame& host) {
-    host.Start(vx_game_Init, vx_game_CreateApp);
-    c_MyApp* app = static_cast<c_MyApp*>(vx_app__app);
-    for (int i = 0; i < 100 && app->m_LoadStep > 0; ++i) host.Step();
-    return app;
-}
 
 // Hard levels are built until one has eight mirrors and every target; the assist is on.
 void BuildBiggestBoard(c_MyApp* app, VxHeadlessGame& host) {
@@ -47,7 +41,7 @@ void ReportBoard(benchmark::State& state, c_MyApp* app) {
 // target has burst.
 void BM_RouteHintWholeSearch(benchmark::State& state, bool afterBurst) {
     VxHeadlessGame host;
-    c_MyApp* app = StartGame(host);
+    c_MyApp* app = StartLoadedGame(host);
     BuildBiggestBoard(app, host);
     if (afterBurst) app->p_ObjRec(0)[obj::KIND] = obj::KIND_FREE;
     int updates = 0;
@@ -60,7 +54,7 @@ BENCHMARK_CAPTURE(BM_RouteHintWholeSearch, PerBurst, true)->Unit(benchmark::kMic
 
 void BM_RouteHintPerUpdate(benchmark::State& state) {
     VxHeadlessGame host;
-    c_MyApp* app = StartGame(host);
+    c_MyApp* app = StartLoadedGame(host);
     BuildBiggestBoard(app, host);
     app->p_RouteHintStart();
     for (auto _ : state) {
