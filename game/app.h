@@ -482,6 +482,15 @@ public:
     static constexpr int SETTING_PAD_SIZE = 12;    // on-screen pad size, at least 8
     static constexpr int SETTING_OVERSCAN = 14;    // always 1 after a load
     static constexpr int SETTING_STICK_Y = 15;     // + stick (0 left, 1 right): 1 = Y not flipped
+    // Elements the described settings leave unused, kept for settings the game adds. A file
+    // that predates them, or a reset block, holds 0 in each: the window, the guide on its own.
+    static constexpr int SETTING_DISPLAY_MODE = 17;  // DISPLAY_WINDOWED or DISPLAY_FULLSCREEN
+    static constexpr int SETTING_GUIDE = 18;         // GUIDE_* below
+    static constexpr int DISPLAY_WINDOWED = 0;
+    static constexpr int DISPLAY_FULLSCREEN = 1;
+    static constexpr int GUIDE_FIRST_RUN = 0;  // shown while no run has been filed
+    static constexpr int GUIDE_ON = 1;         // shown: the player turned it on
+    static constexpr int GUIDE_OFF = 2;        // it has run, or the player turned it off
     // m_Scores layout: best list of difficulty d at 10(d-1)..+9, last list at 30 + 10(d-1)..+9.
     static constexpr int SCORE_LIST_LEN = 10;
     static constexpr int SCORE_LAST_BASE = 30;
