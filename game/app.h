@@ -270,8 +270,9 @@ public:
     // Whether binding `binding`'s action answers now to `code`: a key code, or KEY_JOY0 + b for
     // pad button b of the first pad.
     bool p_BindingUses(int binding, int code) const;
-    int p_BindingKey(int binding) const;  // its bound key, else the first of its own keys
-    static String p_KeyName(int key);     // "Z", "Space", "Keypad 4", "F1", "Pad 3", "Key 300"
+    int p_BindingKey(int binding) const;     // its bound key, else the first of its own keys
+    int p_BindingButton(int binding) const;  // KEY_JOY0 + its pad button, else its first own one
+    static String p_KeyName(int key);        // "Z", "Space", "Keypad 4", "F1", "Pad 3", "Key 300"
 
     // [SECTION] Sound effects and music
     static constexpr int SOUND_SLOTS = 100;    // effect numbers 0..99
@@ -373,6 +374,7 @@ public:
     int m_FireWasHeld = 0;              // Fire held in the previous play update (grab presses)
     int m_TapDir = 0;                   // with a tap-turn assist: turn direction held, -1, 0 or 1
     int m_TapUpdates = 0;               // and the play updates it has been held
+    float m_TurnedBy = 0;               // degrees the player turned a mirror in this update
     // Built from m_Objects at the start of every trace and read only inside that trace.
     BeamObjects m_BeamObjects;
 
@@ -552,15 +554,15 @@ public:
 
     // [SECTION] Assist screen
     // Drawn inside the options box in place of its rows, opened from its Assists row. Page
-    // ASSIST_PAGE_ASSISTS: the six assists, then Controls; page ASSIST_PAGE_CONTROLS: the
-    // bindable actions, then Reset Keys. Row 0 of both pages is the back gear.
+    // ASSIST_PAGE_ASSISTS: the six assists, the guide, then Controls; page ASSIST_PAGE_CONTROLS:
+    // the bindable actions, then Reset Keys. Row 0 of both pages is the back gear.
     static constexpr int ASSIST_PAGE_NONE = 0;  // the box shows its own rows
     static constexpr int ASSIST_PAGE_ASSISTS = 1;
     static constexpr int ASSIST_PAGE_CONTROLS = 2;
     static constexpr int BIND_KEPT = -1;  // m_BindRefusedBy: a function key the game keeps
 
     int m_AssistPage = ASSIST_PAGE_NONE;
-    int m_AssistCursor = 0;    // 0 the back gear, 1..6 the assists, 7 Controls
+    int m_AssistCursor = 0;    // 0 the back gear, 1..6 the assists, 7 the guide, 8 Controls
     int m_ControlsCursor = 0;  // 0 the back gear, 1..7 the bindings, 8 Reset Keys
     int m_BindWaiting = 0;     // 1 while the chosen action waits for its new key or pad button
     int m_BindRefused = 0;     // the key (or KEY_JOY0 + button) last refused, 0 none
@@ -568,6 +570,33 @@ public:
 
     void p_OpenAssistScreen();       // from the box's Assists row, the first assist chosen
     void p_AssistScreen(int slide);  // one update: draws the page and reads its keys
+
+    // [SECTION] Guide
+    // Short prompts on level 1 of an Easy or Normal run, one at a time, each until the player has
+    // done what it asks; the clock waits while the first two do. It runs while no run has been
+    // filed, or when the player turns it on, and turns itself off once it has run.
+    static constexpr int GUIDE_NONE = 0;   // no prompt in this run (or no more)
+    static constexpr int GUIDE_WALK = 1;   // until a mirror is in reach
+    static constexpr int GUIDE_TURN = 2;   // until the player has turned a mirror
+    static constexpr int GUIDE_LIGHT = 3;  // until the whole chain is lit
+    static constexpr int GUIDE_BURN = 4;   // until a target bursts
+    static constexpr int GUIDE_WATCH = 5;  // no prompt: waits for the clock to fall below 30 s
+    static constexpr int GUIDE_SKIP = 6;   // the skip key, until the level ends
+
+    int m_GuideStep = GUIDE_NONE;
+    int m_GuidedRun = 0;          // 1 when this run began with the guide
+    int m_GuideTargets = 0;       // live targets when the burn prompt began
+    float m_GuidePanelY = 0;      // top of the prompt's panel, kept while it covers nothing
+    int m_AssistNoteUpdates = 0;  // updates the title menu still says where the assists are
+
+    bool p_GuideWanted() const;  // the Guide row's value: the next Easy or Normal run has it
+    void p_SetGuideWanted(bool on);
+    void p_GuideStartRun();          // a run starts: the first prompt, if the guide runs
+    void p_GuideUpdate();            // one play update: the next prompt when its task is done
+    bool p_GuideHoldsClock() const;  // the prompt on screen waits with the clock stopped
+    void p_GuideRunFiled();          // the run is over and filed
+    std::array<String, 2> p_GuidePrompt() const;  // the prompt's two lines for the keys bound now
+    void p_DrawAssistNote();                      // the title menu's line, while it lasts
 
     // [SECTION] Route hint
     // With the route-hint assist on, a mark on the mirror that can end a lit chain and burn the

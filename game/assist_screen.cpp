@@ -1,7 +1,7 @@
 // The assist screen, drawn inside the options box's panel in place of its rows: the six assists
-// with their values in words and a line on what the chosen one does, and the Controls list where
-// each bindable action takes a new key or pad button. Every press acts once (the box's latches)
-// and ticks. Positions are virtual-screen units.
+// with their values in words, the guide, and a line on what the chosen row does; and the
+// Controls list where each bindable action takes a new key or pad button. Every press acts once
+// (the box's latches) and ticks. Positions are virtual-screen units.
 #include <algorithm>
 
 #include "game/app.h"
@@ -13,7 +13,8 @@ using A = c_MyApp;
 
 constexpr int ROW_BACK = 0;                      // the back gear, on both pages
 constexpr int ROW_FIRST_ASSIST = 1;              // assist a on row a + 1
-constexpr int ROW_CONTROLS = A::ASSISTS + 1;     // the way to the Controls list
+constexpr int ROW_GUIDE = A::ASSISTS + 1;        // the guide on level 1, on or off
+constexpr int ROW_CONTROLS = A::ASSISTS + 2;     // the way to the Controls list
 constexpr int ROW_FIRST_BINDING = 1;             // binding b on row b + 1
 constexpr int ROW_RESET_KEYS = A::BINDINGS + 1;  // every binding back to its own keys
 constexpr float NOTE_SIZE = 1.25f;               // the line under the rows
@@ -59,6 +60,7 @@ bool IsAssistRow(int row) {
 
 String AssistHelp(int row) {
     if (IsAssistRow(row)) return A::p_AssistHelp(row - ROW_FIRST_ASSIST);
+    if (row == ROW_GUIDE) return "Prompts on level 1 of Easy and Normal teach the game.";
     return row == ROW_CONTROLS ? "Choose the key and pad button of each action." : "";
 }
 
@@ -71,6 +73,8 @@ void DrawAssistPage(c_MyApp& app, int slide) {
             A::p_AssistName(a) + String(" : ") + A::p_AssistValueText(a, app.m_Assists[a]);
         DrawRow(app, layout, a + ROW_FIRST_ASSIST, cursor, text);
     }
+    const String guide = app.p_GuideWanted() ? "On" : "Off";
+    DrawRow(app, layout, ROW_GUIDE, cursor, String("Guide : ") + guide);
     DrawRow(app, layout, ROW_CONTROLS, cursor, "Controls");
     DrawNote(app, layout, ROW_CONTROLS, AssistHelp(cursor));
 }
@@ -129,8 +133,13 @@ bool MoveCursor(c_MyApp& app, int& cursor, int lastRow) {
     return true;
 }
 
-// Values wrap round at both ends.
-void StepAssist(c_MyApp& app, int assist, int step) {
+// Values wrap round at both ends; the guide's two flip either way.
+void StepRow(c_MyApp& app, int row, int step) {
+    if (row == ROW_GUIDE) {
+        app.p_SetGuideWanted(!app.p_GuideWanted());
+        return;
+    }
+    const int assist = row - ROW_FIRST_ASSIST;
     const int choices = A::p_AssistChoices(assist);
     app.m_Assists[assist] = (app.m_Assists[assist] + step + choices) % choices;
 }
@@ -150,11 +159,11 @@ bool AssistPageKeys(c_MyApp& app) {
     } else if (confirm && row == ROW_CONTROLS) {
         OpenControls(app);
     } else if (confirm) {
-        StepAssist(app, row - ROW_FIRST_ASSIST, 1);
+        StepRow(app, row, 1);
     } else if (!MoveCursor(app, app.m_AssistCursor, ROW_CONTROLS)) {
         const int step = Direction(app, A::ACTION_LEFT, A::ACTION_RIGHT);
-        if (step == 0 || !IsAssistRow(row)) return false;
-        StepAssist(app, row - ROW_FIRST_ASSIST, step);
+        if (step == 0 || !(IsAssistRow(row) || row == ROW_GUIDE)) return false;
+        StepRow(app, row, step);
     }
     return true;
 }

@@ -214,6 +214,11 @@ int c_MyApp::p_BindingKey(int binding) const {
     return row ? ActionKeys(*this, *row).codes[0] : 0;
 }
 
+int c_MyApp::p_BindingButton(int binding) const {
+    const ActionSources* row = FindAction(p_BindingAction(binding));
+    return row ? KEY_JOY0 + ActionButtons(*this, *row).codes[0] : 0;
+}
+
 namespace {
 
 struct NamedKey {

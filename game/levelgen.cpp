@@ -176,6 +176,7 @@ int c_MyApp::p_LoadGame() {
     m_PlayFrame.clear();                      // the last run's frame is never shown in this one
     const String assists = p_AssistStatus();  // a run with assists on says which
     if (!assists.IsEmpty()) vxPrint(assists);
+    p_GuideStartRun();
     p_Lev_Start();
     return 0;
 }

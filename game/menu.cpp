@@ -392,6 +392,7 @@ int c_MyApp::p_Menu() {
     m_Difficulty = std::clamp(m_MenuSel + 1, 1, MENU_ITEMS);
     DrawStudioLogo(*this);
     if (m_CreditsOpen == 1) CreditsView(*this);
+    p_DrawAssistNote();
     p_ResetDraw();
     return 0;
 }

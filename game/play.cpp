@@ -361,6 +361,7 @@ float TurnWanted(c_MyApp& app) {
 void TurnMirror(c_MyApp& app) {
     float& wait = app.m_Vars[pv::TURN_SOUND_WAIT];
     if (wait > 0) wait -= 1;
+    app.m_TurnedBy = 0;
     app.m_TurningMirror = MirrorBeingTurned(app);
     if (app.m_TurningMirror == 0) return;
     if (std::fabs(app.m_AnalogX) + std::fabs(app.m_AnalogY) > TURN_THRESHOLD && wait < 1) {
@@ -369,7 +370,8 @@ void TurnMirror(c_MyApp& app) {
         wait = TURN_SOUND_GAP;
     }
     const MirrorView m{app.p_MirrorRec(app.m_TurningMirror)};
-    m.facing() += TurnWanted(app);
+    app.m_TurnedBy = TurnWanted(app);
+    m.facing() += app.m_TurnedBy;
     app.m_Vars[pv::PLAYER_VX] = 0;
     app.m_Vars[pv::PLAYER_VY] = 0;
 }
@@ -525,5 +527,6 @@ int c_MyApp::p_Game() {
     PlayerAndMirrors(*this);
     p_DoParticles(1);
     p_Play_EndOfUpdate();
+    p_GuideUpdate();
     return 0;
 }

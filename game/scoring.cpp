@@ -98,7 +98,8 @@ bool SkipDue(c_MyApp& app) {
 }  // namespace
 
 void c_MyApp::p_Play_EndOfUpdate() {
-    if (m_Vars[pv::CLEAR_TIMER] == 0) m_Vars[pv::TIME_LEFT] -= 1;
+    const bool clockRuns = m_Vars[pv::CLEAR_TIMER] == 0;
+    if (clockRuns) m_Vars[pv::TIME_LEFT] -= 1;
     p_SetRot(0);
     p_SetCol(255, 255, 255, 1);
     p_SetSize(2);
@@ -112,6 +113,9 @@ void c_MyApp::p_Play_EndOfUpdate() {
     p_ScoreDisplay();
     LitSounds(*this);
     if (m_RunOver == 0 && SkipDue(*this)) p_Lev_Start();
+    // The guide's first prompts stand the clock as the caption does: the read-out keeps its
+    // second while they wait.
+    if (clockRuns && p_GuideHoldsClock()) m_Vars[pv::TIME_LEFT] += 1;
     p_Caption();
 }
 

@@ -213,6 +213,7 @@ void ModeStep(c_MyApp& app) {
             app.p_Menu();
             break;
         case MODE_RETURN_TO_MENU:
+            app.p_GuideRunFiled();
             app.p_LoadMenu();
             app.p_PlaySFX(c_MyApp::SOUND_MENU_ENTER, 1.0f, 1.0f, 0);
             app.m_Mode = MODE_MENU;

@@ -1,0 +1,250 @@
+// The guide: on level 1 of an Easy or Normal run, short prompts one at a time (walk to a mirror,
+// turn it, light the chain, burn the targets, and the skip key once the clock falls below 30
+// seconds), each until the player has done it, with the clock held for the first two. The
+// prompts name the keys or pad buttons bound now, and stand in a panel placed clear of the
+// player, the mirror in reach and the target the beam is on. Also the Guide row's value, which
+// the settings keep, and the title menu's line on where the assists are after a short first run.
+// Positions are virtual-screen units.
+#include <algorithm>
+#include <cmath>
+
+#include "game/app.h"
+#include "game/play_vars.h"
+#include "input/input.h"
+
+namespace {
+
+using A = c_MyApp;
+
+constexpr float GUIDE_CLOCK_LATE = 1800;  // the skip prompt comes below 30 s left, in updates
+constexpr int GUIDE_LAST_LEVEL = 1;       // the prompts belong to the run's first level
+constexpr int NOTE_LEVELS = 2;            // a guided run ending on these levels earns the note
+constexpr int NOTE_UPDATES = 420;         // the note stays 7 s
+constexpr int NOTE_FADE_UPDATES = 60;     // and fades out over its last second
+constexpr float NOTE_TOP = 16;            // the note's panel on the title menu
+
+// The panel: white text at TEXT_SIZE on an opaque dark fill with a thin gold edge on top.
+constexpr float TEXT_SIZE = 1.5f;
+constexpr float LINE_PITCH = 15;  // the font's 10-unit line at TEXT_SIZE
+constexpr float PANEL_WIDTH = 580;
+constexpr float PANEL_HEIGHT = 48;
+constexpr float PANEL_PAD_TOP = 10;  // from the panel's top to the first line's top
+constexpr float PANEL_TOP = 40;      // the highest place: clear of the score and clock
+constexpr float PANEL_FOOT = 12;     // room left under the lowest place
+constexpr float PANEL_SCAN = 8;      // places between the highest and lowest tried this apart
+constexpr float EDGE_HEIGHT = 2;
+constexpr float PANEL_RED = 16, PANEL_GREEN = 20, PANEL_BLUE = 32;
+constexpr float EDGE_RED = 255, EDGE_GREEN = 235, EDGE_BLUE = 150;  // the reach ring's gold
+// Half sizes of what the panel keeps clear of, margins included.
+constexpr float PLAYER_CLEAR = 24;
+constexpr float MIRROR_CLEAR = 30;  // the mirror and its reach ring
+constexpr float TARGET_CLEAR = 20;
+
+struct Box {
+    float x, y, halfW, halfH;
+};
+
+bool PanelCovers(float panelY, const Box& box) {
+    const float left = (vx_Game_jscrw - PANEL_WIDTH) / 2;
+    return box.x + box.halfW > left && box.x - box.halfW < left + PANEL_WIDTH &&
+           box.y + box.halfH > panelY && box.y - box.halfH < panelY + PANEL_HEIGHT;
+}
+
+// What the panel must not cover: the player, the mirror in reach and the target the beam ends
+// on. Returns how many boxes it filled.
+int KeepClear(c_MyApp& app, Box (&boxes)[3]) {
+    int count = 0;
+    boxes[count++] = {app.m_Vars[pv::PLAYER_X], app.m_Vars[pv::PLAYER_Y], PLAYER_CLEAR,
+                      PLAYER_CLEAR};
+    if (app.m_NearMirror != NO_NEAR_MIRROR)
+        boxes[count++] = {app.m_Vars[pv::NEAR_MIRROR_X], app.m_Vars[pv::NEAR_MIRROR_Y],
+                          MIRROR_CLEAR, MIRROR_CLEAR};
+    const int struck = app.m_LastStruck;
+    if (struck >= 0 && struck <= obj::LAST_RECORD) {
+        const ObjectView o{app.p_ObjRec(struck)};
+        if (o.kind() == obj::KIND_TARGET)
+            boxes[count++] = {o.x(), o.y(), TARGET_CLEAR, TARGET_CLEAR};
+    }
+    return count;
+}
+
+bool PanelFree(c_MyApp& app, float panelY) {
+    Box boxes[3];
+    const int count = KeepClear(app, boxes);
+    for (int i = 0; i < count; ++i)
+        if (PanelCovers(panelY, boxes[i])) return false;
+    return true;
+}
+
+// The panel stays where it is while that covers nothing; otherwise it goes to the top, the
+// foot, or the first free place between them from the top.
+float PanelY(c_MyApp& app) {
+    const float lowest = vx_Game_jscrh - PANEL_FOOT - PANEL_HEIGHT;
+    const float kept = std::clamp(app.m_GuidePanelY, PANEL_TOP, lowest);
+    if (PanelFree(app, kept)) return kept;
+    if (PanelFree(app, PANEL_TOP)) return PANEL_TOP;
+    if (PanelFree(app, lowest)) return lowest;
+    for (float y = PANEL_TOP + PANEL_SCAN; y < lowest; y += PANEL_SCAN)
+        if (PanelFree(app, y)) return y;
+    return kept;
+}
+
+// The panel with its two lines at y, faded by alpha.
+void DrawPanelAt(c_MyApp& app, float y, const std::array<String, 2>& lines, float alpha) {
+    const float left = (vx_Game_jscrw - PANEL_WIDTH) / 2;
+    app.p_ResetDraw();
+    app.p_SetCol(PANEL_RED, PANEL_GREEN, PANEL_BLUE, alpha);
+    app.p_Rect(left, y, PANEL_WIDTH, PANEL_HEIGHT);
+    app.p_SetCol(EDGE_RED, EDGE_GREEN, EDGE_BLUE, alpha);
+    app.p_Rect(left, y, PANEL_WIDTH, EDGE_HEIGHT);
+    app.p_SetCol(255, 255, 255, alpha);
+    app.p_SetSize(TEXT_SIZE);
+    for (int i = 0; i < 2; ++i)
+        app.p_Text(vx_Game_jscrw / 2, y + PANEL_PAD_TOP + LINE_PITCH * i, lines[i], 1, 0, 0);
+    app.p_ResetDraw();
+}
+
+bool OnPad(const c_MyApp& app) {
+    return app.m_ControlStyle == A::CONTROL_STYLE_PAD;
+}
+
+// The name of binding's key, or of its pad button when the pad was the last input.
+String Name(const c_MyApp& app, int binding) {
+    return A::p_KeyName(OnPad(app) ? app.p_BindingButton(binding) : app.p_BindingKey(binding));
+}
+
+bool WalkKeysBound(const c_MyApp& app) {
+    for (int b : {A::BIND_UP, A::BIND_LEFT, A::BIND_DOWN, A::BIND_RIGHT})
+        if (app.m_BoundKey[b] != A::UNBOUND) return true;
+    return false;
+}
+
+String WalkKeys(const c_MyApp& app) {
+    if (OnPad(app)) return "the stick or the d-pad";
+    if (!WalkKeysBound(app)) return "the arrow keys or W A S D";
+    return Name(app, A::BIND_UP) + String(" ") + Name(app, A::BIND_LEFT) + String(" ") +
+           Name(app, A::BIND_DOWN) + String(" ") + Name(app, A::BIND_RIGHT);
+}
+
+String TurnKeys(const c_MyApp& app) {
+    if (OnPad(app)) return "push the stick left or right";
+    return String("press ") + Name(app, A::BIND_LEFT) + String(" or ") + Name(app, A::BIND_RIGHT);
+}
+
+// No score has been filed on any difficulty: the state is a first run's.
+bool NoRunFiled(const c_MyApp& app) {
+    for (int d = 0; d < A::SCORE_DIFFICULTIES; ++d) {
+        for (int j = 0; j < A::SCORE_LIST_LEN; ++j) {
+            const int place = A::SCORE_LIST_LEN * d + j;
+            if (app.m_Scores[place] != 0 || app.m_Scores[A::SCORE_LAST_BASE + place] != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The guide has run: it stays off until the player turns it on, and the state says so now
+// (quitting with F4 saves nothing).
+void Finish(c_MyApp& app) {
+    app.m_GuideStep = A::GUIDE_NONE;
+    app.m_Settings[A::SETTING_GUIDE] = A::GUIDE_OFF;
+    app.p_Save();
+}
+
+// The step after `step` once its task is done in this update, else `step`.
+int NextStep(c_MyApp& app, int step) {
+    switch (step) {
+        case A::GUIDE_WALK:
+            return app.m_NearMirror != NO_NEAR_MIRROR ? A::GUIDE_TURN : step;
+        case A::GUIDE_TURN:
+            return app.m_TurnedBy != 0 ? A::GUIDE_LIGHT : step;
+        case A::GUIDE_LIGHT:
+            if (app.m_Vars[pv::ALL_LIT] != 1) return step;
+            app.m_GuideTargets = static_cast<int>(app.m_Vars[pv::TARGETS_NOW]);
+            return A::GUIDE_BURN;
+        case A::GUIDE_BURN:
+            return app.m_Vars[pv::TARGETS_NOW] < app.m_GuideTargets ? A::GUIDE_WATCH : step;
+        default:
+            return step;
+    }
+}
+
+}  // namespace
+
+bool c_MyApp::p_GuideWanted() const {
+    const int guide = m_Settings[SETTING_GUIDE];
+    return guide == GUIDE_ON || (guide == GUIDE_FIRST_RUN && NoRunFiled(*this));
+}
+
+void c_MyApp::p_SetGuideWanted(bool on) {
+    m_Settings[SETTING_GUIDE] = on ? GUIDE_ON : GUIDE_OFF;
+}
+
+void c_MyApp::p_GuideStartRun() {
+    const bool taught = m_Difficulty == DIFFICULTY_EASY || m_Difficulty == DIFFICULTY_NORMAL;
+    m_GuidedRun = p_GuideWanted() && taught ? 1 : 0;
+    m_GuideStep = m_GuidedRun != 0 ? GUIDE_WALK : GUIDE_NONE;
+    m_GuidePanelY = PANEL_TOP;
+}
+
+bool c_MyApp::p_GuideHoldsClock() const {
+    return m_GuideStep == GUIDE_WALK || m_GuideStep == GUIDE_TURN;
+}
+
+void c_MyApp::p_GuideUpdate() {
+    if (m_GuideStep == GUIDE_NONE) return;
+    if (m_Vars[pv::LEVEL] > GUIDE_LAST_LEVEL || m_RunOver != 0) {
+        Finish(*this);
+        return;
+    }
+    m_GuideStep = NextStep(*this, m_GuideStep);
+    const bool late = m_Vars[pv::TIME_LEFT] < GUIDE_CLOCK_LATE && m_Vars[pv::CLEAR_TIMER] == 0;
+    if (late && m_GuideStep >= GUIDE_LIGHT) m_GuideStep = GUIDE_SKIP;
+    if (m_GuideStep == GUIDE_WATCH) return;
+    m_GuidePanelY = PanelY(*this);
+    DrawPanelAt(*this, m_GuidePanelY, p_GuidePrompt(), 1);
+}
+
+std::array<String, 2> c_MyApp::p_GuidePrompt() const {
+    switch (m_GuideStep) {
+        case GUIDE_WALK:
+            return {String("Walk up to a mirror with ") + WalkKeys(*this) + String("."),
+                    "A gold ring shows round the mirror you can turn."};
+        case GUIDE_TURN:
+            if (m_Assists[ASSIST_TURNING] == TURNING_GRAB)
+                return {String("Press ") + Name(*this, BIND_FIRE) + String(" to grab it, then ") +
+                            TurnKeys(*this) + String("."),
+                        "The clock waits until you have turned it."};
+            return {String("Hold ") + Name(*this, BIND_FIRE) + String(" and ") + TurnKeys(*this) +
+                        String(" to turn it."),
+                    "The clock waits until you have turned it."};
+        case GUIDE_LIGHT:
+            return {"Light every mirror, in any order you like.",
+                    "The route ends on a mirror that sees the targets."};
+        case GUIDE_BURN:
+            return {"The whole chain is lit and the beam is hot.",
+                    "Sweep it over the targets to burn them."};
+        case GUIDE_SKIP:
+            return {
+                String("Stuck? ") + Name(*this, BIND_SKIP) + String(" skips to the next level,"),
+                "without the time bonus."};
+        default:
+            return {String(), String()};
+    }
+}
+
+void c_MyApp::p_GuideRunFiled() {
+    if (m_GuidedRun != 0 && m_Vars[pv::LEVEL] <= NOTE_LEVELS) m_AssistNoteUpdates = NOTE_UPDATES;
+    m_GuidedRun = 0;
+    m_GuideStep = GUIDE_NONE;
+    if (m_Settings[SETTING_GUIDE] == GUIDE_FIRST_RUN) m_Settings[SETTING_GUIDE] = GUIDE_OFF;
+}
+
+void c_MyApp::p_DrawAssistNote() {
+    if (m_AssistNoteUpdates <= 0) return;
+    m_AssistNoteUpdates -= 1;
+    const float alpha = std::min(1.0f, m_AssistNoteUpdates / static_cast<float>(NOTE_FADE_UPDATES));
+    DrawPanelAt(*this, NOTE_TOP,
+                {"Too fast? The gear, then Assists:", "slower play, easier turning and more."},
+                alpha);
+}
