@@ -273,6 +273,9 @@ public:
     int p_BindingKey(int binding) const;     // its bound key, else the first of its own keys
     int p_BindingButton(int binding) const;  // KEY_JOY0 + its pad button, else its first own one
     static String p_KeyName(int key);        // "Z", "Space", "Keypad 4", "F1", "Pad 3", "Key 300"
+    // The first key, or button of the first pad (KEY_JOY0 + b), pressed since the last update;
+    // 0 none.
+    static int p_FirstHit();
 
     // [SECTION] Sound effects and music
     static constexpr int SOUND_SLOTS = 100;    // effect numbers 0..99

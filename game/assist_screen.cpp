@@ -21,8 +21,6 @@ constexpr float NOTE_SIZE = 1.25f;               // the line under the rows
 constexpr float NOTE_ROOM = 18;                  // its height and a margin above the screen's foot
 constexpr float BOX_ROW_PITCH = 40;              // the box's own row spacing
 constexpr int NOBODY = -2;                       // a key or button no other action answers to
-constexpr int FIRST_SCANNED_CODE = KEY_MMB + 1;  // mouse buttons are never bound
-constexpr int LAST_SCANNED_CODE = KEY_JOY0 + JOY_BUTTONS - 1;   // keys, then the first pad
 constexpr int KEPT_KEYS[] = {KEY_F1, KEY_F2, KEY_F4, KEY_F11};  // the game's own hot keys
 
 const char* const BINDING_NAMES[A::BINDINGS] = {"Walk Up", "Walk Down", "Walk Left", "Walk Right",
@@ -195,13 +193,6 @@ bool ControlsPageKeys(c_MyApp& app) {
     return true;
 }
 
-// The first key, or button of the first pad, pressed since the last update, or 0.
-int FirstHit() {
-    for (int code = FIRST_SCANNED_CODE; code <= LAST_SCANNED_CODE; ++code)
-        if (vx_input_KeyHit(code)) return code;
-    return 0;
-}
-
 // Who keeps `code` from `binding`: BIND_KEPT for the game's hot keys, another binding whose
 // action answers to it now, or NOBODY.
 int Holder(const c_MyApp& app, int binding, int code) {
@@ -215,7 +206,7 @@ int Holder(const c_MyApp& app, int binding, int code) {
 // The waiting action takes the next key or pad button; Escape cancels the wait, and a key or
 // button that is kept or taken ends it with a line saying so.
 bool WaitKeys(c_MyApp& app) {
-    const int code = FirstHit();
+    const int code = A::p_FirstHit();
     if (code == 0) return false;
     app.m_BindWaiting = 0;
     if (code == KEY_ESCAPE) return true;

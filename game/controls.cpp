@@ -214,6 +214,14 @@ int c_MyApp::p_BindingKey(int binding) const {
     return row ? ActionKeys(*this, *row).codes[0] : 0;
 }
 
+int c_MyApp::p_FirstHit() {
+    constexpr int FIRST_SCANNED_CODE = KEY_MMB + 1;                // mouse buttons never count
+    constexpr int LAST_SCANNED_CODE = KEY_JOY0 + JOY_BUTTONS - 1;  // keys, then the first pad
+    for (int code = FIRST_SCANNED_CODE; code <= LAST_SCANNED_CODE; ++code)
+        if (vx_input_KeyHit(code)) return code;
+    return 0;
+}
+
 int c_MyApp::p_BindingButton(int binding) const {
     const ActionSources* row = FindAction(p_BindingAction(binding));
     return row ? KEY_JOY0 + ActionButtons(*this, *row).codes[0] : 0;

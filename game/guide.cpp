@@ -197,6 +197,8 @@ void c_MyApp::p_GuideUpdate() {
         Finish(*this);
         return;
     }
+    const int hit = p_FirstHit();  // the prompts follow the last input: keys or the pad
+    if (hit != 0) m_ControlStyle = hit >= KEY_JOY0 ? CONTROL_STYLE_PAD : CONTROL_STYLE_KEYS;
     m_GuideStep = NextStep(*this, m_GuideStep);
     const bool late = m_Vars[pv::TIME_LEFT] < GUIDE_CLOCK_LATE && m_Vars[pv::CLEAR_TIMER] == 0;
     if (late && m_GuideStep >= GUIDE_LIGHT) m_GuideStep = GUIDE_SKIP;

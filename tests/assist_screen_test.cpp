@@ -12,8 +12,9 @@
 namespace {
 
 using A = c_MyApp;
-constexpr int ASSISTS_ROW = 6;  // the box's row that opens the screen
-constexpr int KEY_G = 'G';      // keys no action answers to until bound
+constexpr int ASSISTS_ROW = 6;                // the box's row that opens the screen
+constexpr int CONTROLS_ROW = A::ASSISTS + 2;  // the screen's last row: the assists, the guide, it
+constexpr int KEY_G = 'G';                    // keys no action answers to until bound
 constexpr int KEY_M = 'M';
 constexpr int KEY_Q = 'Q';
 
@@ -35,7 +36,7 @@ protected:
     void OpenControls() {
         OpenBox();
         OpenScreen();
-        while (app->m_AssistCursor < A::ASSISTS + 1) Press(KEY_DOWN);
+        while (app->m_AssistCursor < CONTROLS_ROW) Press(KEY_DOWN);
         Press(KEY_SPACE);
         ASSERT_EQ(A::ASSIST_PAGE_CONTROLS, app->m_AssistPage);
         TakeSounds();
@@ -109,7 +110,7 @@ TEST_F(AssistScreenTest, FireOnTheGearGoesBackAndTheLastRowStops) {
     OpenBox();
     OpenScreen();
     for (int i = 0; i < 12; ++i) Press(KEY_DOWN);
-    EXPECT_EQ(A::ASSISTS + 1, app->m_AssistCursor) << "Controls is the last row";
+    EXPECT_EQ(CONTROLS_ROW, app->m_AssistCursor) << "Controls is the last row";
     TakeSounds();
     Press(KEY_LEFT);
     EXPECT_EQ(0, Ticks()) << "Left and Right change nothing on Controls";
@@ -153,7 +154,7 @@ TEST_F(AssistScreenTest, BothPagesFitScreensOfEveryShape) {
                     EXPECT_LE(r.y + 7, height) << "a glyph at " << r.y;
                 }
             }
-            ASSERT_EQ(page == A::ASSIST_PAGE_CONTROLS ? 8u : 7u, barTops.size());
+            ASSERT_EQ(8u, barTops.size()) << "either page has eight rows";
             EXPECT_LE(barTops.back() + 24, height);
             for (size_t i = 1; i < barTops.size(); ++i) EXPECT_GE(barTops[i] - barTops[i - 1], 24);
         }
