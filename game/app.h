@@ -401,6 +401,11 @@ public:
     // SKIP_REPEAT_UPDATES, like a key's repeat.
     static constexpr int SKIP_REPEAT_UPDATES = 30;
     int m_SkipHeld = 0;
+    // The clock read-out's pulse, the seen twin of the clock's beep: CLOCK_PULSE_UPDATES in the
+    // play update a clock cue comes (whatever the sound level, and with the read-out hidden), then
+    // one less each play update down to 0, the read-out at rest.
+    static constexpr int CLOCK_PULSE_UPDATES = 20;  // a third of a second
+    int m_ClockPulse = 0;
 
     void p_LevelClearCheck();
     void p_Play_EndOfUpdate();     // the clock and its cues, the score, the lit sounds, the skip

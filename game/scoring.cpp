@@ -18,6 +18,14 @@ constexpr float COUNTDOWN_END = -10;  // no beeps once the clock is this far pas
 constexpr float UPDATES_PER_SECOND = 60;
 constexpr float READOUT_RIGHT = 48;  // the read-out is centred this far left of the right edge
 constexpr float READOUT_TOP = 16;
+constexpr float READOUT_SCALE = 2;  // white at this size at rest
+// As a clock cue comes the read-out grows to PULSE_SCALE in a warm yellow (at least 4.7 : 1
+// against every level background, white 6 : 1), then eases back to rest over the pulse.
+constexpr float PULSE_SCALE = 3;
+constexpr float PULSE_RED = 255;
+constexpr float PULSE_GREEN = 230;
+constexpr float PULSE_BLUE = 60;
+constexpr float REST_CHANNEL = 255;
 
 }  // namespace
 
@@ -49,25 +57,57 @@ void c_MyApp::p_AddPoints(int points) {
 
 namespace {
 
-void ClockReadout(c_MyApp& app) {
-    app.p_Text(vx_Game_jscrw - READOUT_RIGHT, READOUT_TOP, app.p_ClockText(), 1, 1, 0);
-}
+// What the clock asks for in one update. Decided in one place, DueClockCue; the beep and the
+// read-out's pulse both follow it.
+struct ClockCue {
+    int beeps = 0;         // clock beeps due now
+    bool timeOut = false;  // the time-out sounds with the beep and the music stops
+};
 
-// Beeps at 30 and 10 seconds left and through the last five seconds; the time-out sound and
-// the music stopping come with the beep at -1.
-void ClockCues(c_MyApp& app) {
+// Cues at 30 and 10 seconds left and through the last five seconds (counted down by nextBeep,
+// advanced here); the cue at -1 is the time-out's.
+ClockCue DueClockCue(c_MyApp& app) {
+    ClockCue cue;
     const float left = app.m_Vars[pv::TIME_LEFT];
-    if (std::fabs(left - CUE_30_SECONDS) < 1) app.p_PlaySFX(c_MyApp::SOUND_CLOCK_BEEP, 1, 1, 0);
-    if (std::fabs(left - CUE_10_SECONDS) < 1) app.p_PlaySFX(c_MyApp::SOUND_CLOCK_BEEP, 1, 1, 0);
+    if (std::fabs(left - CUE_30_SECONDS) < 1) cue.beeps += 1;
+    if (std::fabs(left - CUE_10_SECONDS) < 1) cue.beeps += 1;
     float& next = app.m_Vars[pv::NEXT_BEEP];
     if (left < next && left > COUNTDOWN_END) {
-        if (next < BEEP_LAST) {
-            app.p_PlaySFX(c_MyApp::SOUND_TIME_OUT, 1, 1, 0);
-            app.p_StopTune();
-        }
+        cue.timeOut = next < BEEP_LAST;
         next -= BEEP_GAP;
-        app.p_PlaySFX(c_MyApp::SOUND_CLOCK_BEEP, 1, 1, 0);
+        cue.beeps += 1;
     }
+    return cue;
+}
+
+void SoundClockCue(c_MyApp& app, const ClockCue& cue) {
+    if (cue.timeOut) {
+        app.p_PlaySFX(c_MyApp::SOUND_TIME_OUT, 1, 1, 0);
+        app.p_StopTune();
+    }
+    for (int i = 0; i < cue.beeps; ++i) app.p_PlaySFX(c_MyApp::SOUND_CLOCK_BEEP, 1, 1, 0);
+}
+
+// The pulse eases back one update, or starts again with a cue.
+void StepClockPulse(c_MyApp& app, const ClockCue& cue) {
+    if (app.m_ClockPulse > 0) app.m_ClockPulse -= 1;
+    if (cue.beeps > 0) app.m_ClockPulse = c_MyApp::CLOCK_PULSE_UPDATES;
+}
+
+float Towards(float rest, float pulsed, float weight) {
+    return rest + (pulsed - rest) * weight;
+}
+
+// "M:SS", centred at its one place; during a pulse larger and yellow by the pulse's weight, which
+// eases from 1 at the cue to 0 at rest (smoothstep of the share of the pulse left).
+void ClockReadout(c_MyApp& app) {
+    const float share = static_cast<float>(app.m_ClockPulse) / c_MyApp::CLOCK_PULSE_UPDATES;
+    const float weight = share * share * (3 - 2 * share);
+    app.p_SetSize(Towards(READOUT_SCALE, PULSE_SCALE, weight));
+    app.p_SetCol(Towards(REST_CHANNEL, PULSE_RED, weight),
+                 Towards(REST_CHANNEL, PULSE_GREEN, weight),
+                 Towards(REST_CHANNEL, PULSE_BLUE, weight));
+    app.p_Text(vx_Game_jscrw - READOUT_RIGHT, READOUT_TOP, app.p_ClockText(), 1, 1, 0);
 }
 
 void LitSounds(c_MyApp& app) {
@@ -108,8 +148,10 @@ void c_MyApp::p_Play_EndOfUpdate() {
         m_RunOver = 1;
         m_GameOverReason = GAME_OVER_OUT_OF_TIME;
     }
+    const ClockCue cue = DueClockCue(*this);
+    StepClockPulse(*this, cue);
     if (m_HideHud == 0) ClockReadout(*this);
-    ClockCues(*this);
+    SoundClockCue(*this, cue);
     p_ScoreDisplay();
     LitSounds(*this);
     if (m_RunOver == 0 && SkipDue(*this)) p_Lev_Start();

@@ -94,6 +94,41 @@ TEST_F(BeamTest, NoDoubleReflectionButBouncesBetweenTwoMirrors) {
     EXPECT_LT(beam.y, -128);
 }
 
+// A beam lights a mirror from anywhere on its glass side, grazing at 90 degrees from straight on
+// included, from either side of straight on and at any facing; a little further round it
+// strikes the back. The beam runs through the mirror's centre from 200 units off.
+TEST_F(BeamTest, GrazingBeamLightsUpToNinetyDegreesFromEitherSide) {
+    struct Case {
+        float incidence;  // degrees from the glass's normal
+        bool lit;
+    };
+    const Case cases[] = {{0, true}, {80, true}, {90, true}, {92, false}, {120, false}};
+    for (float facing : {0.0f, 123.5f}) {
+        for (float side : {1.0f, -1.0f}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << "facing " << facing << ", incidence " << side * c.incidence);
+                // The glass faces facing + 180; the beam comes from there, turned by the
+                // incidence, and travels the other way.
+                const float from = facing + 180 + side * c.incidence;
+                const float dir = std::fmod(from + 180, 360.0f);
+                const double rad = from * M_PI / 180;
+                EmptyBoard();
+                Source(static_cast<float>(320 + 200 * std::sin(rad)),
+                       static_cast<float>(240 - 200 * std::cos(rad)), dir);
+                AddMirror(1, 320, 240, facing);
+                const BeamCursor beam = Trace();
+                EXPECT_EQ(1, app->m_LastStruck);
+                EXPECT_EQ(c.lit ? 1 : 0, Mirror(1)[rec::LIT]);
+                if (c.incidence == 90) {
+                    EXPECT_NEAR(0, std::remainder(beam.dir - dir, 360.0f), 1e-3)
+                        << "grazing, it passes straight on";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BeamTest, MirrorMetAfterATargetStoppedTheBeamStaysUnlit) {
     AddMirror(1, 320, 240, 45);
     AddObject(0, obj::KIND_TARGET, 312, 240);  // met at x = 310, the step that reaches the mirror

@@ -1,5 +1,6 @@
 // Clock, scoring and progression inside the play update: the read-out, clock cues and the
 // countdown, time-out, the level-clear bonus, skipping, and the lit-count and chain sounds.
+#include <cmath>
 #include <vector>
 
 #include "game_fixture.h"
@@ -88,6 +89,103 @@ TEST_F(ScoringTest, HiddenHudStillRunsTheClock) {
     Var(pv::TIME_LEFT) = 0;
     Update();
     EXPECT_EQ(1, app->m_RunOver);
+}
+
+// The read-out's glyphs: the font's records on its line (the score and the next-place line lie
+// on other lines).
+std::vector<DrawRecord> ReadoutGlyphs(const c_MyApp* app) {
+    std::vector<DrawRecord> glyphs;
+    for (const DrawRecord& r : ReadRecords(app)) {
+        const bool onItsLine = std::fabs(r.y - 16) < 0.5f && r.x > vx_Game_jscrw / 2;
+        if (r.kind == app->currentFont && onItsLine) glyphs.push_back(r);
+    }
+    return glyphs;
+}
+
+// The middle of the read-out's ink, in x: the glyphs are recorded at their pens, and a glyph's
+// ink, one advance wide, ends at its pen. p_Text lays the glyphs out on whole units, so at a size
+// between two whole ones a centred line can sit up to 2 units off its point.
+float InkMiddle(c_MyApp* app, const std::vector<DrawRecord>& glyphs) {
+    const int advance = app->p_FontMetric(app->currentFont, c_MyApp::FONT_METRIC_WIDTH);
+    return (glyphs.front().x + glyphs.back().x) / 2 - advance * glyphs.front().sx / 2;
+}
+
+// The read-out pulses with every clock beep, from the same decision: the beeps and the pulse
+// starts fall on the same updates, whether the effects are heard or not and whether the
+// read-out is drawn or hidden.
+TEST_F(ScoringTest, ReadoutPulsesWithEveryClockCue) {
+    struct Case {
+        int sfxLevel;
+        int hideHud;
+        bool heard;
+    };
+    const Case cases[] = {{0, 0, true}, {c_MyApp::SOUND_LEVEL_OFF, 0, false}, {0, 1, true}};
+    const std::vector<float> cueTimes = {1800, 600, 299, 239, 179, 119, 59, -1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "effects level " << c.sfxLevel << ", hud " << c.hideHud);
+        app->m_Settings[c_MyApp::SETTING_SFX_LEVEL] = c.sfxLevel;
+        app->m_HideHud = c.hideHud;
+        app->m_ClockPulse = 0;
+        app->m_RunOver = 0;
+        Var(pv::TIME_LEFT) = 1805;
+        Var(pv::NEXT_BEEP) = 300;
+        std::vector<float> pulses, beeps;
+        while (Var(pv::TIME_LEFT) > -12) {
+            const int beeped = CountOf(Update(), c_MyApp::SOUND_CLOCK_BEEP);
+            if (beeped > 0) beeps.push_back(Var(pv::TIME_LEFT));
+            if (app->m_ClockPulse != c_MyApp::CLOCK_PULSE_UPDATES) continue;
+            pulses.push_back(Var(pv::TIME_LEFT));
+            EXPECT_EQ(c.hideHud == 0, !ReadoutGlyphs(app).empty()) << "hidden: nothing drawn";
+        }
+        EXPECT_EQ(cueTimes, pulses);
+        EXPECT_EQ(c.heard ? cueTimes : std::vector<float>{}, beeps);
+    }
+}
+
+// At a cue the read-out is drawn at scale 3 in yellow, then shrinks and whitens every update
+// back to scale 2 and white a third of a second later; its text and its centre never move.
+TEST_F(ScoringTest, PulsedReadoutGrowsYellowAndEasesBack) {
+    Var(pv::TIME_LEFT) = 602;
+    Update();
+    const std::vector<DrawRecord> rest = ReadoutGlyphs(app);
+    ASSERT_EQ(4u, rest.size()) << "0:11";
+    EXPECT_EQ(2, rest[0].sx);
+    EXPECT_EQ(255, rest[0].blue);
+
+    EXPECT_EQ(1, CountOf(Update(), c_MyApp::SOUND_CLOCK_BEEP));
+    std::vector<DrawRecord> glyphs = ReadoutGlyphs(app);
+    ASSERT_EQ(rest.size(), glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        EXPECT_EQ(rest[i].frame, glyphs[i].frame) << "the same text";
+        EXPECT_EQ(3, glyphs[i].sx);
+        EXPECT_EQ(3, glyphs[i].sy);
+        EXPECT_EQ(255, glyphs[i].red);
+        EXPECT_EQ(230, glyphs[i].green);
+        EXPECT_EQ(60, glyphs[i].blue);
+        EXPECT_EQ(1, glyphs[i].alpha);
+    }
+    EXPECT_EQ(vx_Game_jscrw - 48, InkMiddle(app, rest)) << "centred 48 units left of the edge";
+    EXPECT_EQ(InkMiddle(app, rest), InkMiddle(app, glyphs)) << "centred where it was";
+
+    float scale = glyphs[0].sx;
+    float blue = glyphs[0].blue;
+    for (int update = 1; update < c_MyApp::CLOCK_PULSE_UPDATES; ++update) {
+        Update();
+        glyphs = ReadoutGlyphs(app);
+        ASSERT_EQ(rest.size(), glyphs.size());
+        EXPECT_LT(glyphs[0].sx, scale) << "update " << update;
+        EXPECT_GT(glyphs[0].sx, 2) << "update " << update;
+        EXPECT_GT(glyphs[0].blue, blue) << "update " << update;
+        EXPECT_NEAR(InkMiddle(app, rest), InkMiddle(app, glyphs), 2) << "update " << update;
+        scale = glyphs[0].sx;
+        blue = glyphs[0].blue;
+    }
+    Update();
+    glyphs = ReadoutGlyphs(app);
+    ASSERT_EQ(rest.size(), glyphs.size());
+    EXPECT_EQ(2, glyphs[0].sx) << "at rest a third of a second after the cue";
+    EXPECT_EQ(255, glyphs[0].green);
+    EXPECT_EQ(255, glyphs[0].blue);
 }
 
 // With no target left the celebration begins one update later; 121 updates into it the
