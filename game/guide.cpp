@@ -21,7 +21,8 @@ constexpr int GUIDE_LAST_LEVEL = 1;       // the prompts belong to the run's fir
 constexpr int NOTE_LEVELS = 2;            // a guided run ending on these levels earns the note
 constexpr int NOTE_UPDATES = 420;         // the note stays 7 s
 constexpr int NOTE_FADE_UPDATES = 60;     // and fades out over its last second
-constexpr float NOTE_TOP = 16;            // the note's panel on the title menu
+constexpr float NOTE_TOP = 150;           // the note's panel on the title menu: under the logo,
+constexpr float NOTE_WIDTH = 440;         // above the wheel
 
 // The panel: white text at TEXT_SIZE on an opaque dark fill with a thin gold edge on top.
 constexpr float TEXT_SIZE = 1.5f;
@@ -89,18 +90,19 @@ float PanelY(c_MyApp& app) {
     return kept;
 }
 
-// The panel with its two lines at y, faded by alpha.
-void DrawPanelAt(c_MyApp& app, float y, const std::array<String, 2>& lines, float alpha) {
-    const float left = (vx_Game_jscrw - PANEL_WIDTH) / 2;
+// A panel `width` wide centred on x, its top at y, with its two lines, faded by alpha.
+void DrawPanelAt(c_MyApp& app, float x, float y, float width, const std::array<String, 2>& lines,
+                 float alpha) {
+    const float left = x - width / 2;
     app.p_ResetDraw();
     app.p_SetCol(PANEL_RED, PANEL_GREEN, PANEL_BLUE, alpha);
-    app.p_Rect(left, y, PANEL_WIDTH, PANEL_HEIGHT);
+    app.p_Rect(left, y, width, PANEL_HEIGHT);
     app.p_SetCol(EDGE_RED, EDGE_GREEN, EDGE_BLUE, alpha);
-    app.p_Rect(left, y, PANEL_WIDTH, EDGE_HEIGHT);
+    app.p_Rect(left, y, width, EDGE_HEIGHT);
     app.p_SetCol(255, 255, 255, alpha);
     app.p_SetSize(TEXT_SIZE);
     for (int i = 0; i < 2; ++i)
-        app.p_Text(vx_Game_jscrw / 2, y + PANEL_PAD_TOP + LINE_PITCH * i, lines[i], 1, 0, 0);
+        app.p_Text(x, y + PANEL_PAD_TOP + LINE_PITCH * i, lines[i], 1, 0, 0);
     app.p_ResetDraw();
 }
 
@@ -204,7 +206,7 @@ void c_MyApp::p_GuideUpdate() {
     if (late && m_GuideStep >= GUIDE_LIGHT) m_GuideStep = GUIDE_SKIP;
     if (m_GuideStep == GUIDE_WATCH) return;
     m_GuidePanelY = PanelY(*this);
-    DrawPanelAt(*this, m_GuidePanelY, p_GuidePrompt(), 1);
+    DrawPanelAt(*this, vx_Game_jscrw / 2, m_GuidePanelY, PANEL_WIDTH, p_GuidePrompt(), 1);
 }
 
 std::array<String, 2> c_MyApp::p_GuidePrompt() const {
@@ -246,7 +248,8 @@ void c_MyApp::p_DrawAssistNote() {
     if (m_AssistNoteUpdates <= 0) return;
     m_AssistNoteUpdates -= 1;
     const float alpha = std::min(1.0f, m_AssistNoteUpdates / static_cast<float>(NOTE_FADE_UPDATES));
-    DrawPanelAt(*this, NOTE_TOP,
-                {"Too fast? The gear, then Assists:", "slower play, easier turning and more."},
+    const float x = (vx_Game_jscrw - m_PanelWidth) / 2;  // the space left of the score panel
+    DrawPanelAt(*this, x, NOTE_TOP, NOTE_WIDTH,
+                {"Too fast? Open the gear, then Assists:", "slower play, easier turning and more."},
                 alpha);
 }

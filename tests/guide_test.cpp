@@ -291,7 +291,7 @@ TEST_F(GuideTest, AGuidedRunEndingEarlyLeavesANoteOnTheTitleMenuOnce) {
     app->m_RunOver = 1;
     app->m_Mode = MODE_RETURN_TO_MENU;
     host.Step();
-    EXPECT_TRUE(Drew("Toofast?Thegear,thenAssists:"));
+    EXPECT_TRUE(Drew("Toofast?Openthegear,thenAssists:"));
     host.Step(480);
     EXPECT_FALSE(Drew("Toofast?")) << "gone after a few seconds";
 
