@@ -117,6 +117,13 @@ private:
 
 // [SECTION] New game and level start
 
+LevelColour levelColour(float hue) {
+    LevelColour c;
+    for (int k = 0; k < 3; ++k)
+        c.channel[k] = static_cast<float>(75 + 25 * vx_math_SinDeg(hue + 120.0f * k));
+    return c;
+}
+
 namespace {
 
 // Caption and backdrop patterns and the two level colours (five draws).
@@ -125,15 +132,15 @@ void PickLook(c_MyApp& app) {
     app.m_Vars[pv::CAPTION_ANGLE] = 90 * std::floor(vx_random_Rnd() * 3.99f);
     app.m_Vars[pv::BACKDROP_FRAME] = std::floor(vx_random_Rnd() * 3.99f);
     app.m_Vars[pv::BACKDROP_ANGLE] = 45 * std::floor(vx_random_Rnd() * 8.99f);
-    const float hue = std::floor(vx_random_Rnd() * 360.99f);
+    const float h = std::floor(vx_random_Rnd() * hue::DRAW);
+    const LevelColour caption = levelColour(h);
+    const LevelColour background = levelColour(h + hue::BACKGROUND_TURN);
     const int channels[3][2] = {{pv::CAPTION_RED, pv::BACKGROUND_RED},
                                 {pv::CAPTION_GREEN, pv::BACKGROUND_GREEN},
                                 {pv::CAPTION_BLUE, pv::BACKGROUND_BLUE}};
     for (int c = 0; c < 3; ++c) {
-        const float shift = 120.0f * c;
-        app.m_Vars[channels[c][0]] = static_cast<float>(75 + 25 * vx_math_SinDeg(hue + shift));
-        app.m_Vars[channels[c][1]] =
-            static_cast<float>(75 + 25 * vx_math_SinDeg(hue + 180 + shift));
+        app.m_Vars[channels[c][0]] = caption.channel[c];
+        app.m_Vars[channels[c][1]] = background.channel[c];
     }
 }
 

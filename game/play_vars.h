@@ -55,6 +55,25 @@ constexpr int RECORD_STRIDE = 10;
 constexpr int MAX_MIRRORS = 8;
 }  // namespace pv
 
+// A level's two colours come from its hue, a whole number of degrees drawn as
+// floor(r * hue::DRAW), so 0 to hue::LAST: channel k (red, green, blue) of the caption panel is
+// 75 + 25 sin(hue + 120 k), 50 to 100, and the play background is the caption colour of the hue
+// turned half round.
+namespace hue {
+constexpr float DRAW = 360.99f;
+constexpr int LAST = 360;
+constexpr float BACKGROUND_TURN = 180;
+static_assert(static_cast<int>(DRAW) == LAST, "the largest hue drawn");
+}  // namespace hue
+
+struct LevelColour {
+    float channel[3];  // red, green, blue, 0..255
+};
+
+// The caption colour of `hue`; the play background of a level of hue h is
+// levelColour(h + hue::BACKGROUND_TURN).
+LevelColour levelColour(float hue);
+
 // Offsets inside a source/mirror record.
 namespace rec {
 constexpr int X = 0;  // centre

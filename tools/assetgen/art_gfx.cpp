@@ -17,7 +17,9 @@ constexpr Vec2 kCentre = {18, 18};
 
 // [SECTION] Mirror: frame 0 unlit, 1 lit. The reflecting face points down (+y): drawn rotated by
 // its facing, that is the side a beam must come from to be reflected (the back points along the
-// facing). Glass at the bottom, a dark hatched housing at the top.
+// facing). Glass at the bottom, a dark hatched housing at the top. The unlit glass is a dim blue
+// and the lit glass a bright gold, so the two differ by 3:1 in brightness alone, whatever the
+// player's colour vision; a white shine marks the glass in both.
 
 constexpr float kMirrorOutline = 1.3f;
 
@@ -40,7 +42,7 @@ void paintMirrorHousing(const Cell& cell, bool lit) {
 
 void paintMirrorGlass(const Cell& cell, bool lit) {
     Shape pane = box({18, 21.5f}, {16.5f, 3.2f}, 1.6f);
-    Rgba deep = lit ? gold() : cyan(), face = lit ? paleGold() : glass();
+    Rgba deep = lit ? gold() : deepGlass(), face = lit ? paleGold() : glass();
     fill(cell, pane, linearGradient({18, 18.5f}, deep, {18, 24.5f}, face));
     fill(cell, capsule({4, 23.4f}, {32, 23.4f}, 0.7f), white());
     for (float x : {9.0f, 21.0f})
@@ -242,8 +244,8 @@ void paintHeat(const Cell& cell, int level) {
         float angle = i * 137.5f + 20;
         Vec2 mid = kCentre + heading(angle) * 6 + heading(angle + 70) * 2;
         Vec2 end = kCentre + heading(angle) * (9 + level);
-        fill(cell, capsule(kCentre, mid, 1.1f), withAlpha(orange(), 0.9f));
-        fill(cell, capsule(mid, end, 0.9f), withAlpha(orange(), 0.9f));
+        fill(cell, capsule(kCentre, mid, 1.1f), withAlpha(ember(), 0.9f));
+        fill(cell, capsule(mid, end, 0.9f), withAlpha(ember(), 0.9f));
     }
     if (level >= 4) {
         for (int i = 0; i < level * 2; ++i) {

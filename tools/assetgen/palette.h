@@ -63,11 +63,17 @@ inline Rgba paleLime() {
     return hexColour(0xeeffa0);
 }  // the shine on a bug's shell
 inline Rgba glass() {
-    return hexColour(0xb4eeff);
-}  // a mirror's reflecting face
+    return hexColour(0x1e5fae);
+}  // an unlit mirror's face: dim, so a lit one holds 3:1 against it without colour vision
+inline Rgba deepGlass() {
+    return hexColour(0x0f2c5c);
+}  // the far edge of an unlit mirror's face
 inline Rgba paleGold() {
     return hexColour(0xfff0b0);
 }  // a lit mirror's face
+inline Rgba ember() {
+    return hexColour(0x9a2a0c);
+}  // cracks of a heating target: dark enough to show on its white without colour vision
 inline Rgba skin() {
     return hexColour(0xf2c39a);
 }
