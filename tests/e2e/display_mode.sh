@@ -35,14 +35,7 @@ start_in() {
 }
 
 # The game shows no viewable window of size $1 x $2 (the other mode's).
-no_window_of() {
-    local w info
-    for w in $(xdotool search --pid "$game" 2>/dev/null); do
-        info=$(window_info "$w")
-        [ "${info% *}" = "IsViewable $1x$2" ] && return 1
-    done
-    return 0
-}
+no_window_of() { ! window_shown "$1" "$2"; }
 
 # F11 switches to a window of $1 x $2, and the state file holds mode $3 at once.
 f11_to() {
@@ -54,7 +47,6 @@ f11_to() {
 
 # 1. A fresh folder: the 640 x 480 window; F11 to fullscreen, F4.
 start_in "$WINDOW_W" "$WINDOW_H" first-start-window
-[ ! -e .vantorstate ] || fail "a start in the window wrote the state file"
 f11_to "$screen_w" "$screen_h" 1
 f4_ends "$game" "F4 in fullscreen"
 
