@@ -142,20 +142,21 @@ TEST_F(OptionsTest, CursorStopsAtTheLastRow) {
 
 class DisplayModeTest : public OptionsTest {
 protected:
+    // The state string opens with the settings, element n in field n, then their check value.
     static constexpr int MODE_FIELD = c_MyApp::SETTING_DISPLAY_MODE;
     static constexpr int CHECK_FIELD = c_MyApp::SETTINGS_LEN;
 
     // The game started again in the same working folder, as a player restarting it would, on a
     // host of its own (the first game stays idle).
     void Restart() {
-        restarted_ = std::make_unique<VxHeadlessGame>();
+        restartedHost = std::make_unique<VxHeadlessGame>();
         testing::internal::CaptureStdout();
-        restarted_->Start(vx_game_Init, vx_game_CreateApp);
+        restartedHost->Start(vx_game_Init, vx_game_CreateApp);
         testing::internal::GetCapturedStdout();
         app = static_cast<c_MyApp*>(vx_app__app);
     }
-    HeadlessPlatform& Restarted() { return restarted_->Platform(); }
-    std::unique_ptr<VxHeadlessGame> restarted_;
+    HeadlessPlatform& RestartedWindow() { return restartedHost->Platform(); }
+    std::unique_ptr<VxHeadlessGame> restartedHost;
 
     // The display mode in the state file, or why there is none.
     static std::string SavedMode() {
@@ -219,15 +220,15 @@ TEST_F(DisplayModeTest, AStartOpensTheModeTheStateHolds) {
         SCOPED_TRACE(c.name);
         WriteStateFile(c.state);
         Restart();
-        EXPECT_EQ(c.fullscreen, Restarted().fullscreen);
+        EXPECT_EQ(c.fullscreen, RestartedWindow().fullscreen);
         EXPECT_EQ(c.fullscreen ? 1 : 0, app->m_Fullscreen);
-        EXPECT_EQ(c.fullscreen ? 2 : 1, Restarted().windowsOpened)
+        EXPECT_EQ(c.fullscreen ? 2 : 1, RestartedWindow().windowsOpened)
             << "the first 640 x 480 window, then one switch for fullscreen";
-        EXPECT_EQ(c.fullscreen ? 1920 : 640, Restarted().width) << "the desktop's mode";
+        EXPECT_EQ(c.fullscreen ? 1920 : 640, RestartedWindow().width) << "the desktop's mode";
         EXPECT_EQ(c.state, ReadStateFile()) << "opening in the saved mode saves nothing";
-        restarted_->KeyHit(KEY_F11);
-        restarted_->Step();
-        EXPECT_EQ(!c.fullscreen, Restarted().fullscreen);
+        restartedHost->KeyHit(KEY_F11);
+        restartedHost->Step();
+        EXPECT_EQ(!c.fullscreen, RestartedWindow().fullscreen);
         EXPECT_EQ(c.fullscreen ? "0" : "1", SavedMode()) << "F11 goes on from the opened mode";
     }
 }
