@@ -1,5 +1,5 @@
 // The options box (effects and music level, window mode, stick inversion, the way to the assist
-// screen), the pieces it shares with that screen, the fullscreen switch and the pause screen
+// screen), the pieces it shares with that screen, the display-mode switch and the pause screen
 // with its drawing toy. Positions are virtual-screen units, angles degrees, timers frames.
 #include <algorithm>
 #include <cmath>
@@ -227,20 +227,36 @@ bool c_MyApp::p_BoxConfirmHeld() {
     return AnyButton(*this, BUTTON_1, BUTTON_6);
 }
 
-// Fullscreen at the desktop's mode, or back to a 640 x 480 window with the desktop's colour
-// depths. Reopening the window releases every held key.
-int c_MyApp::p_FullscreenFlip() {
-    m_Fullscreen = m_Fullscreen != 0 ? 0 : 1;
+namespace {
+
+// Reopens the host's window for `mode`: fullscreen at the desktop's mode, or a 640 x 480 window
+// with the desktop's colour depths. Reopening the window releases every held key.
+void OpenDisplay(int mode) {
     VxGlfwGame* host = VxGlfwGame::_glfwGame;
     VxGlfwVideoMode* desktop = host ? host->GetGlfwDesktopMode() : nullptr;
-    if (!desktop) return 0;
-    if (m_Fullscreen != 0) {
+    if (!desktop) return;
+    if (mode == c_MyApp::DISPLAY_FULLSCREEN) {
         host->SetGlfwWindow(desktop->width, desktop->height, desktop->red, desktop->green,
                             desktop->blue, 0, 0, 0, true);
     } else {
         host->SetGlfwWindow(WINDOWED_WIDTH, WINDOWED_HEIGHT, desktop->red, desktop->green,
                             desktop->blue, 0, 0, 0, false);
     }
+}
+
+}  // namespace
+
+// The one place that changes the display mode: m_Fullscreen and the saved setting together,
+// then the window. A mode the settings do not hold yet is saved at once, since F4 and the close
+// button quit without saving; the switch at start-up to the mode just loaded saves nothing. The
+// window switches even when the save fails.
+int c_MyApp::p_FullscreenFlip() {
+    const int mode = m_Fullscreen != 0 ? DISPLAY_WINDOWED : DISPLAY_FULLSCREEN;
+    const bool settingsHoldIt = m_Settings[SETTING_DISPLAY_MODE] == mode;
+    m_Fullscreen = mode == DISPLAY_FULLSCREEN ? 1 : 0;
+    m_Settings[SETTING_DISPLAY_MODE] = mode;
+    OpenDisplay(mode);
+    if (!settingsHoldIt) p_Save();
     return 0;
 }
 

@@ -1,9 +1,10 @@
 // The saved-state string: settings, badge flags and score tables as "|"-terminated decimal
 // numbers, each block guarded by a check value; building it (p_Save) and reading it (p_Load).
 //
-// Layout (field numbers, 0-based): 0-24 settings, 25 settings check; 26-33 badge words (flag
-// 32w+b in bit b of word w), 34 badge check; then 8 score groups of 21 fields from 35: best(g, j)
-// at 35 + 21g + 2j, last(g, j) at 36 + 21g + 2j, the group check at 35 + 21g + 20. 203 numbers.
+// Layout (field numbers, 0-based): 0-24 settings (17 the display mode), 25 settings check;
+// 26-33 badge words (flag 32w+b in bit b of word w), 34 badge check; then 8 score groups of 21
+// fields from 35: best(g, j) at 35 + 21g + 2j, last(g, j) at 36 + 21g + 2j, the group check at
+// 35 + 21g + 20. 203 numbers.
 // Only while an assist is on or an action is bound does an assist block follow: at 203 the count
 // n of its values, then the six assists, the seven bound keys and the seven bound pad buttons
 // (button + 1, 0 for none), then its check value. Without the block every assist is off.

@@ -127,6 +127,8 @@ int c_MyApp::p_OnCreate() {
     m_Settings[SETTING_AUDIO] = AUDIO_SWITCH_ON;
     std::fill_n(m_Scores.Data(), SCORES_CLEARED, 0);
     p_Load();
+    // The game opens as it was last left: the host's first window is the 640 x 480 one.
+    if (m_Settings[SETTING_DISPLAY_MODE] == DISPLAY_FULLSCREEN) p_FullscreenFlip();
     return 0;
 }
 

@@ -1,5 +1,5 @@
 // The game test fixture: the whole game started on the headless 640 x 480 host (data/ beside the
-// test executable). Options choose a fresh working folder (where ./.vantorstate lands), the
+// test executable), in a fresh working folder (where ./.vantorstate lands). Options choose the
 // host clock at start-up, the asset loader run to its end, and an audio device that records
 // the effects played. Also here: readers for the draw list's records and the text they draw,
 // key presses, the state file, and a board built by hand for the play tests.
@@ -129,9 +129,12 @@ private:
 // [SECTION] Fixture
 
 struct GameOptions {
-    bool freshFolder = false;  // start in a new, empty working folder
-    double clockMs = 0;        // host clock at start-up; 0 keeps the headless host's own
-    bool loaded = false;       // the asset loader has run to its end before the test
+    // Start in a new, empty working folder. Off, the game loads and saves the state file of the
+    // test program's folder, which test programs run side by side share: a display mode saved
+    // there by one would open the others' games fullscreen.
+    bool freshFolder = true;
+    double clockMs = 0;   // host clock at start-up; 0 keeps the headless host's own
+    bool loaded = false;  // the asset loader has run to its end before the test
     // Effects whose plays are recorded (each gets a sample of its own on a RecordingAudio
     // device, installed after loading, with sound on at the loudest effects level); none: the
     // real device.
@@ -152,10 +155,9 @@ protected:
             options.recordedSounds.push_back(n);
         return options;
     }
-    // The menu tests: a fresh folder for the state file, loading finished, menu sounds recorded.
+    // The menu tests: loading finished, menu sounds recorded.
     static GameOptions MenuOptions() {
         GameOptions options;
-        options.freshFolder = true;
         options.loaded = true;
         options.recordedSounds = {c_MyApp::SOUND_MENU_ENTER, c_MyApp::SOUND_CONFIRM,
                                   c_MyApp::SOUND_TICK};

@@ -1,8 +1,11 @@
 // Options box and pause screen through the headless host: row texts, level cycling and the
-// music volume, the window-mode switch, saving on close, and pausing, resuming, quitting and
-// options from the pause screen during a real game.
+// music volume, the window-mode switch, saving on close, the display mode saved at each switch and
+// opened again at the next start, and pausing, resuming, quitting and options from the pause
+// screen during a real game.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,101 @@ TEST_F(OptionsTest, CursorStopsAtTheLastRow) {
     EXPECT_EQ(5, app->m_OptCursor);
     Press(KEY_LEFT);
     EXPECT_EQ(4, app->m_OptCursor);
+}
+
+// [SECTION] The display mode kept between runs
+
+class DisplayModeTest : public OptionsTest {
+protected:
+    // The state string opens with the settings, element n in field n, then their check value.
+    static constexpr int MODE_FIELD = c_MyApp::SETTING_DISPLAY_MODE;
+    static constexpr int CHECK_FIELD = c_MyApp::SETTINGS_LEN;
+
+    // The game started again in the same working folder, as a player restarting it would, on a
+    // host of its own (the first game stays idle).
+    void Restart() {
+        restartedHost = std::make_unique<VxHeadlessGame>();
+        testing::internal::CaptureStdout();
+        restartedHost->Start(vx_game_Init, vx_game_CreateApp);
+        testing::internal::GetCapturedStdout();
+        app = static_cast<c_MyApp*>(vx_app__app);
+    }
+    HeadlessPlatform& RestartedWindow() { return restartedHost->Platform(); }
+    std::unique_ptr<VxHeadlessGame> restartedHost;
+
+    // The display mode in the state file, or why there is none.
+    static std::string SavedMode() {
+        std::vector<std::string> fields = SplitFields(ReadStateFile());
+        return fields.size() == 204u ? fields[MODE_FIELD] : "no whole state";
+    }
+
+    // The state string the game saves with display mode `mode`, and a pad size that loading
+    // raises, so that a save at start would change the file.
+    std::string StateWithMode(int mode) {
+        app->m_Settings[MODE_FIELD] = mode;
+        app->m_Settings[c_MyApp::SETTING_PAD_SIZE] = 0;
+        return app->p_SaveString().ToUtf8();
+    }
+
+    // Switches to fullscreen and back with `flip`: each switch is in the state file at once.
+    void ExpectEachSwitchSaved(const std::function<void()>& flip) {
+        flip();
+        EXPECT_TRUE(host.Platform().fullscreen);
+        EXPECT_EQ("1", SavedMode());
+        flip();
+        EXPECT_FALSE(host.Platform().fullscreen);
+        EXPECT_EQ("0", SavedMode());
+    }
+};
+
+TEST_F(DisplayModeTest, EachSwitchIsSavedAtOnce) {
+    EXPECT_EQ("", ReadStateFile()) << "a start in the window saves nothing";
+    {
+        SCOPED_TRACE("F11");
+        ExpectEachSwitchSaved([&] {
+            host.KeyHit(KEY_F11);
+            host.Step();
+        });
+    }
+    OpenBox();
+    CursorTo(3);
+    {
+        SCOPED_TRACE("the options row");
+        ExpectEachSwitchSaved([&] { Press(KEY_SPACE); });
+    }
+    EXPECT_EQ(1, app->m_OptionsOpen) << "the row's switches were saved with the box still open";
+}
+
+TEST_F(DisplayModeTest, AStartOpensTheModeTheStateHolds) {
+    std::vector<std::string> damaged = SplitFields(StateWithMode(c_MyApp::DISPLAY_FULLSCREEN));
+    damaged[CHECK_FIELD] += "1";
+    struct Case {
+        const char* name;
+        std::string state;
+        bool fullscreen;
+    };
+    const Case cases[] = {
+        {"fullscreen", StateWithMode(c_MyApp::DISPLAY_FULLSCREEN), true},
+        {"an older game's state (element 17 is 0)", StateWithMode(c_MyApp::DISPLAY_WINDOWED),
+         false},
+        {"a value other than 1", StateWithMode(2), false},
+        {"a damaged settings block", JoinFields(damaged), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStateFile(c.state);
+        Restart();
+        EXPECT_EQ(c.fullscreen, RestartedWindow().fullscreen);
+        EXPECT_EQ(c.fullscreen ? 1 : 0, app->m_Fullscreen);
+        EXPECT_EQ(c.fullscreen ? 2 : 1, RestartedWindow().windowsOpened)
+            << "the first 640 x 480 window, then one switch for fullscreen";
+        EXPECT_EQ(c.fullscreen ? 1920 : 640, RestartedWindow().width) << "the desktop's mode";
+        EXPECT_EQ(c.state, ReadStateFile()) << "opening in the saved mode saves nothing";
+        restartedHost->KeyHit(KEY_F11);
+        restartedHost->Step();
+        EXPECT_EQ(!c.fullscreen, RestartedWindow().fullscreen);
+        EXPECT_EQ(c.fullscreen ? "0" : "1", SavedMode()) << "F11 goes on from the opened mode";
+    }
 }
 
 // [SECTION] Pause screen during a game
