@@ -135,6 +135,9 @@ struct GameOptions {
     bool freshFolder = true;
     double clockMs = 0;   // host clock at start-up; 0 keeps the headless host's own
     bool loaded = false;  // the asset loader has run to its end before the test
+    // A fresh folder's state is a first run's, which the guide teaches: its prompts hold the
+    // clock and draw over the board. Off, the guide is turned off once the game has loaded.
+    bool firstRunGuide = false;
     // Effects whose plays are recorded (each gets a sample of its own on a RecordingAudio
     // device, installed after loading, with sound on at the loudest effects level); none: the
     // real device.
@@ -171,6 +174,7 @@ protected:
         if (options_.clockMs > 0) host.SetTimeMs(options_.clockMs);
         host.Start(vx_game_Init, vx_game_CreateApp);
         app = static_cast<c_MyApp*>(vx_app__app);
+        if (!options_.firstRunGuide) app->m_Settings[c_MyApp::SETTING_GUIDE] = c_MyApp::GUIDE_OFF;
         if (options_.loaded) LoadAll();
         if (!options_.recordedSounds.empty()) RecordSounds();
     }

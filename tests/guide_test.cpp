@@ -19,7 +19,12 @@ constexpr int HARD = 2;
 
 class GuideTest : public GameFixture {
 protected:
-    GuideTest() : GameFixture(MenuOptions()) {}
+    GuideTest() : GameFixture(GuidedOptions()) {}
+    static GameOptions GuidedOptions() {
+        GameOptions options = MenuOptions();
+        options.firstRunGuide = true;
+        return options;
+    }
     void TearDown() override {
         for (int key : {KEY_RIGHT, KEY_LEFT, KEY_UP, KEY_DOWN, KEY_SPACE, KEY_Z}) host.KeyUp(key);
     }

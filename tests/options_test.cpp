@@ -239,7 +239,6 @@ class PauseTest : public OptionsTest {
 protected:
     void SetUp() override {
         OptionsTest::SetUp();
-        app->m_Settings[c_MyApp::SETTING_GUIDE] = c_MyApp::GUIDE_OFF;  // a first run is guided
         StartGame(1);
         // The level's clock starts once its title caption has left the screen.
         for (int i = 0; i < 400 && app->m_Vars[pv::TUNE_CUE] != 0; ++i) host.Step();
