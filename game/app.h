@@ -594,7 +594,7 @@ public:
     int m_GuideStep = GUIDE_NONE;
     int m_GuidedRun = 0;          // 1 when this run began with the guide
     int m_GuideTargets = 0;       // live targets when the burn prompt began
-    float m_GuidePanelY = 0;      // top of the prompt's panel, kept while it covers nothing
+    float m_GuidePanelY = 0;      // top of the prompt's panel, kept while none hides less
     int m_AssistNoteUpdates = 0;  // updates the title menu still says where the assists are
 
     bool p_GuideWanted() const;  // the Guide row's value: the next Easy or Normal run has it

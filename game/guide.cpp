@@ -40,6 +40,7 @@ constexpr float EDGE_RED = 255, EDGE_GREEN = 235, EDGE_BLUE = 150;  // the reach
 constexpr float PLAYER_CLEAR = 24;
 constexpr float MIRROR_CLEAR = 30;  // the mirror and its reach ring
 constexpr float TARGET_CLEAR = 20;
+constexpr int MUST_NOT_HIDE = 1000;  // outweighs every other mirror and target hidden at once
 
 struct Box {
     float x, y, halfW, halfH;
@@ -69,25 +70,45 @@ int KeepClear(c_MyApp& app, Box (&boxes)[3]) {
     return count;
 }
 
-bool PanelFree(c_MyApp& app, float panelY) {
+// What a panel at panelY hides: MUST_NOT_HIDE for each of the player, the mirror in reach and the
+// struck target that it covers, and 1 for each other mirror or live target.
+int PanelCost(c_MyApp& app, float panelY) {
     Box boxes[3];
     const int count = KeepClear(app, boxes);
+    int cost = 0;
     for (int i = 0; i < count; ++i)
-        if (PanelCovers(panelY, boxes[i])) return false;
-    return true;
+        if (PanelCovers(panelY, boxes[i])) cost += MUST_NOT_HIDE;
+    const int mirrors = static_cast<int>(app.m_Vars[pv::MIRROR_COUNT]);
+    for (int k = 1; k <= mirrors; ++k) {
+        const MirrorView m{app.p_MirrorRec(k)};
+        if (PanelCovers(panelY, {m.x(), m.y(), MIRROR_CLEAR, MIRROR_CLEAR})) cost += 1;
+    }
+    for (int i = 0; i <= obj::LAST_RECORD; ++i) {
+        const ObjectView o{app.p_ObjRec(i)};
+        if (o.kind() == obj::KIND_TARGET &&
+            PanelCovers(panelY, {o.x(), o.y(), TARGET_CLEAR, TARGET_CLEAR}))
+            cost += 1;
+    }
+    return cost;
 }
 
-// The panel stays where it is while that covers nothing; otherwise it goes to the top, the
-// foot, or the first free place between them from the top.
+// The place that hides least: where the panel is, else the top, the foot, or the first place
+// between them from the top that hides less than those.
 float PanelY(c_MyApp& app) {
     const float lowest = vx_Game_jscrh - PANEL_FOOT - PANEL_HEIGHT;
-    const float kept = std::clamp(app.m_GuidePanelY, PANEL_TOP, lowest);
-    if (PanelFree(app, kept)) return kept;
-    if (PanelFree(app, PANEL_TOP)) return PANEL_TOP;
-    if (PanelFree(app, lowest)) return lowest;
-    for (float y = PANEL_TOP + PANEL_SCAN; y < lowest; y += PANEL_SCAN)
-        if (PanelFree(app, y)) return y;
-    return kept;
+    float best = std::clamp(app.m_GuidePanelY, PANEL_TOP, lowest);
+    int bestCost = PanelCost(app, best);
+    auto consider = [&](float y) {
+        const int cost = PanelCost(app, y);
+        if (cost < bestCost) {
+            best = y;
+            bestCost = cost;
+        }
+    };
+    consider(PANEL_TOP);
+    consider(lowest);
+    for (float y = PANEL_TOP + PANEL_SCAN; y < lowest; y += PANEL_SCAN) consider(y);
+    return best;
 }
 
 // A panel `width` wide centred on x, its top at y, with its two lines, faded by alpha.
@@ -164,8 +185,9 @@ int NextStep(c_MyApp& app, int step) {
             if (app.m_Vars[pv::ALL_LIT] != 1) return step;
             app.m_GuideTargets = static_cast<int>(app.m_Vars[pv::TARGETS_NOW]);
             return A::GUIDE_BURN;
-        case A::GUIDE_BURN:
-            return app.m_Vars[pv::TARGETS_NOW] < app.m_GuideTargets ? A::GUIDE_WATCH : step;
+        case A::GUIDE_BURN:  // back to lighting when the chain breaks before a target bursts
+            if (app.m_Vars[pv::TARGETS_NOW] < app.m_GuideTargets) return A::GUIDE_WATCH;
+            return app.m_Vars[pv::ALL_LIT] == 1 ? step : A::GUIDE_LIGHT;
         default:
             return step;
     }

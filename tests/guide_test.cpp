@@ -41,7 +41,9 @@ protected:
         AddMirror(1, 320, 240, 270);  // its back to the beam
         AddObject(obj::LAST_RECORD, obj::KIND_TARGET, 600, 24);
         app->m_GuideTargets = 1;
+        if (step == A::GUIDE_BURN) LightChain();
     }
+    void LightChain() { Mirror(1)[rec::FACING] = app->p_SolvedFacing(1); }
     // The prompt's panel: the widest rectangle drawn.
     DrawRecord Panel() {
         DrawRecord panel{};
@@ -76,10 +78,11 @@ TEST_F(GuideTest, EachPromptWaitsForItsTaskWithTheClockHeldForTheFirstTwo) {
              host.KeyDown(KEY_RIGHT);
          },
          A::GUIDE_LIGHT},
-        {"light", A::GUIDE_LIGHT, false, [&] { Mirror(1)[rec::FACING] = app->p_SolvedFacing(1); },
-         A::GUIDE_BURN},
+        {"light", A::GUIDE_LIGHT, false, [&] { LightChain(); }, A::GUIDE_BURN},
         {"burn", A::GUIDE_BURN, false, [&] { Object(obj::LAST_RECORD)[obj::KIND] = 0; },
          A::GUIDE_WATCH},
+        {"burn, the chain broken", A::GUIDE_BURN, false, [&] { Mirror(1)[rec::FACING] = 270; },
+         A::GUIDE_LIGHT},
         {"watch", A::GUIDE_WATCH, false, [&] { Var(pv::TIME_LEFT) = 1790; }, A::GUIDE_SKIP},
         {"late while lighting", A::GUIDE_LIGHT, false, [&] { Var(pv::TIME_LEFT) = 1790; },
          A::GUIDE_SKIP},
@@ -269,6 +272,19 @@ TEST_F(GuideTest, PanelKeepsClearOfThePlayerTheMirrorInReachAndTheStruckTarget) 
         EXPECT_FALSE(Covers(panel, 320, c.mirrorY, 23));
         EXPECT_FALSE(Covers(panel, 500, c.targetY, 9));
     }
+}
+
+// Where it can, the panel hides no mirror or target at all: with targets along the top and the
+// player in the middle, it goes to the foot.
+TEST_F(GuideTest, PanelHidesNoMirrorOrTargetWhereItCan) {
+    EmptyBoard();
+    app->m_GuideStep = A::GUIDE_WALK;
+    Var(pv::PLAYER_Y) = 240;
+    for (int i = 0; i < 5; ++i) AddObject(i, obj::KIND_TARGET, 100 + 100 * i, 60);
+    Updates(2);
+    const DrawRecord panel = Panel();
+    EXPECT_GT(panel.y, 240) << "at the foot";
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Covers(panel, 100 + 100 * i, 60, 9));
 }
 
 // [SECTION] The Guide row and the title menu's note
