@@ -25,7 +25,8 @@ constexpr float NOTE_TOP = 16;            // the note's panel on the title menu
 
 // The panel: white text at TEXT_SIZE on an opaque dark fill with a thin gold edge on top.
 constexpr float TEXT_SIZE = 1.5f;
-constexpr float LINE_PITCH = 15;  // the font's 10-unit line at TEXT_SIZE
+constexpr float TEXT_MARGIN = 10;  // the widest line keeps this from both sides of the panel
+constexpr float LINE_PITCH = 15;   // the font's 10-unit line at TEXT_SIZE
 constexpr float PANEL_WIDTH = 580;
 constexpr float PANEL_HEIGHT = 48;
 constexpr float PANEL_PAD_TOP = 10;  // from the panel's top to the first line's top
@@ -33,6 +34,7 @@ constexpr float PANEL_TOP = 40;      // the highest place: clear of the score an
 constexpr float PANEL_FOOT = 12;     // room left under the lowest place
 constexpr float PANEL_SCAN = 8;      // places between the highest and lowest tried this apart
 constexpr float EDGE_HEIGHT = 2;
+constexpr float TEXT_ROOM = PANEL_WIDTH - 2 * TEXT_MARGIN;
 constexpr float PANEL_RED = 16, PANEL_GREEN = 20, PANEL_BLUE = 32;
 constexpr float EDGE_RED = 255, EDGE_GREEN = 235, EDGE_BLUE = 150;  // the reach ring's gold
 // Half sizes of what the panel keeps clear of, margins included.
@@ -89,6 +91,18 @@ float PanelY(c_MyApp& app) {
     return kept;
 }
 
+// `line` centred on the panel's middle at TEXT_SIZE, or smaller where it would not fit (long
+// key names bound). Measured at size 1, where the width has no rounding: the span from the
+// leading space's place to the last glyph's centre, which is also the span of the glyphs' edges.
+void DrawLine(c_MyApp& app, float y, const String& line) {
+    app.p_SetSize(1);
+    const float span = static_cast<float>(app.p_TextWidth(line));
+    const float glyph = static_cast<float>(app.p_FontMetric(app.currentFont, A::FONT_METRIC_WIDTH));
+    const float size = std::min(TEXT_SIZE, TEXT_ROOM / span);
+    app.p_SetSize(size);
+    app.p_Text(vx_Game_jscrw / 2 - size * (span + glyph) / 2, y, line, 0, 0, 0);
+}
+
 // The panel with its two lines at y, faded by alpha.
 void DrawPanelAt(c_MyApp& app, float y, const std::array<String, 2>& lines, float alpha) {
     const float left = (vx_Game_jscrw - PANEL_WIDTH) / 2;
@@ -98,9 +112,7 @@ void DrawPanelAt(c_MyApp& app, float y, const std::array<String, 2>& lines, floa
     app.p_SetCol(EDGE_RED, EDGE_GREEN, EDGE_BLUE, alpha);
     app.p_Rect(left, y, PANEL_WIDTH, EDGE_HEIGHT);
     app.p_SetCol(255, 255, 255, alpha);
-    app.p_SetSize(TEXT_SIZE);
-    for (int i = 0; i < 2; ++i)
-        app.p_Text(vx_Game_jscrw / 2, y + PANEL_PAD_TOP + LINE_PITCH * i, lines[i], 1, 0, 0);
+    for (int i = 0; i < 2; ++i) DrawLine(app, y + PANEL_PAD_TOP + LINE_PITCH * i, lines[i]);
     app.p_ResetDraw();
 }
 
