@@ -188,6 +188,7 @@ public:
     static constexpr Char TEXT_ESCAPE = 0xAC;  // "¬" followed by a letter draws a prompt glyph
 
     int p_Text(float x, float y, String text, float alignX, float alignY, int imageOffset);
+    int p_TextWidth(String text);  // the width p_Text centres `text` by, at the draw scale now
     String p_rstr(int value, int width, String pad);
 
     // [SECTION] Asset bank and loading screen

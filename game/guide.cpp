@@ -26,7 +26,8 @@ constexpr float NOTE_WIDTH = 440;         // above the wheel
 
 // The panel: white text at TEXT_SIZE on an opaque dark fill with a thin gold edge on top.
 constexpr float TEXT_SIZE = 1.5f;
-constexpr float LINE_PITCH = 15;  // the font's 10-unit line at TEXT_SIZE
+constexpr float TEXT_MARGIN = 10;  // the widest line keeps this from both sides of the panel
+constexpr float LINE_PITCH = 15;   // the font's 10-unit line at TEXT_SIZE
 constexpr float PANEL_WIDTH = 580;
 constexpr float PANEL_HEIGHT = 48;
 constexpr float PANEL_PAD_TOP = 10;  // from the panel's top to the first line's top
@@ -111,6 +112,18 @@ float PanelY(c_MyApp& app) {
     return best;
 }
 
+// `line` centred on x at TEXT_SIZE, or smaller where it would not fit `width` less the margins
+// (long key names bound). Measured at size 1, where the width has no rounding: the span from the
+// leading space's place to the last glyph's centre, which is also the span of the glyphs' edges.
+void DrawLine(c_MyApp& app, float x, float y, float width, const String& line) {
+    app.p_SetSize(1);
+    const float span = static_cast<float>(app.p_TextWidth(line));
+    const float glyph = static_cast<float>(app.p_FontMetric(app.currentFont, A::FONT_METRIC_WIDTH));
+    const float size = std::min(TEXT_SIZE, (width - 2 * TEXT_MARGIN) / span);
+    app.p_SetSize(size);
+    app.p_Text(x - size * (span + glyph) / 2, y, line, 0, 0, 0);
+}
+
 // A panel `width` wide centred on x, its top at y, with its two lines, faded by alpha.
 void DrawPanelAt(c_MyApp& app, float x, float y, float width, const std::array<String, 2>& lines,
                  float alpha) {
@@ -121,9 +134,8 @@ void DrawPanelAt(c_MyApp& app, float x, float y, float width, const std::array<S
     app.p_SetCol(EDGE_RED, EDGE_GREEN, EDGE_BLUE, alpha);
     app.p_Rect(left, y, width, EDGE_HEIGHT);
     app.p_SetCol(255, 255, 255, alpha);
-    app.p_SetSize(TEXT_SIZE);
     for (int i = 0; i < 2; ++i)
-        app.p_Text(x, y + PANEL_PAD_TOP + LINE_PITCH * i, lines[i], 1, 0, 0);
+        DrawLine(app, x, y + PANEL_PAD_TOP + LINE_PITCH * i, width, lines[i]);
     app.p_ResetDraw();
 }
 

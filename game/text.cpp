@@ -98,6 +98,11 @@ int EscapeFrame(const c_MyApp& app, int padFrame, int blinkFrame) {
 }
 }  // namespace
 
+int c_MyApp::p_TextWidth(String text) {
+    return MeasureLine(String(" ") + text, p_FontMetric(currentFont, FONT_METRIC_WIDTH),
+                       drawScaleX);
+}
+
 int c_MyApp::p_Text(float x, float y, String text, float alignX, float alignY, int imageOffset) {
     String line = String(" ") + text;
     int n = line.Length();

@@ -1,10 +1,13 @@
 // The guide: its prompts in turn, each until the player has done what it asks, with the clock
 // held for the first two; when it runs (a first run, or turned on) and that it turns itself off
 // once it has run; the keys it names; its panel kept clear of the player, the mirror in reach and
-// the target the beam is on, in readable contrast; the Guide row; and the title menu's note.
+// the target the beam is on, in readable contrast, its lines inside it whatever keys are bound;
+// the Guide row; and the title menu's note.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_fixture.h"
@@ -215,6 +218,64 @@ TEST_F(GuideTest, WithGrabTheTurnPromptSaysGrab) {
 }
 
 // [SECTION] The panel
+
+// Whatever keys are bound, the longest prompts keep every glyph, half its advance either side of
+// where it is drawn, inside the panel; the longest with the keys and buttons the game starts
+// with keeps the full size.
+TEST_F(GuideTest, PromptsFitThePanelWithTheLongestKeyNamesBound) {
+    struct Case {
+        const char* name;
+        int step;
+        int turning;
+        std::vector<std::pair<int, int>> bound;  // binding, key
+    };
+    const int keypad = KEY_NUM0;
+    const Case cases[] = {
+        {"walk, keypad",
+         A::GUIDE_WALK,
+         A::TURNING_HOLD_FIRE,
+         {{A::BIND_UP, keypad + 8},
+          {A::BIND_LEFT, keypad + 4},
+          {A::BIND_DOWN, keypad + 2},
+          {A::BIND_RIGHT, keypad + 6}}},
+        {"turn held, Page Down and keypad",
+         A::GUIDE_TURN,
+         A::TURNING_HOLD_FIRE,
+         {{A::BIND_FIRE, KEY_PAGEDOWN}, {A::BIND_LEFT, keypad + 4}, {A::BIND_RIGHT, keypad + 6}}},
+        {"turn grabbed, Page Down and keypad",
+         A::GUIDE_TURN,
+         A::TURNING_GRAB,
+         {{A::BIND_FIRE, KEY_PAGEDOWN}, {A::BIND_LEFT, keypad + 4}, {A::BIND_RIGHT, keypad + 6}}},
+        {"turn, default pad", A::GUIDE_TURN, A::TURNING_HOLD_FIRE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->p_ClearAssists();
+        app->m_Assists[A::ASSIST_TURNING] = c.turning;
+        for (const auto& [binding, key] : c.bound) app->m_BoundKey[binding] = key;
+        app->m_ControlStyle = c.bound.empty() ? A::CONTROL_STYLE_PAD : A::CONTROL_STYLE_KEYS;
+        GuidedBoard(c.step);
+        Updates(1);
+        const DrawRecord panel = Panel();
+        ASSERT_GT(panel.sx, 400) << "a panel is drawn";
+        const float advance = app->p_FontMetric(app->currentFont, A::FONT_METRIC_WIDTH);
+        int glyphs = 0;
+        float left = panel.x + panel.sx, right = panel.x, smallest = 2;
+        for (const DrawRecord& r : ReadRecords(app)) {
+            if (r.kind != app->currentFont || r.y < panel.y || r.y > panel.y + panel.sy) continue;
+            ++glyphs;
+            smallest = std::min(smallest, r.sx);
+            left = std::min(left, r.x - advance * r.sx / 2);
+            right = std::max(right, r.x + advance * r.sx / 2);
+        }
+        EXPECT_GT(glyphs, 40);
+        EXPECT_GE(left, panel.x) << DrawnText();
+        EXPECT_LE(right, panel.x + panel.sx) << DrawnText();
+        if (c.bound.empty()) {
+            EXPECT_EQ(1.5f, smallest) << "the keys the game starts with fit at full size";
+        }
+    }
+}
 
 // White text of scale 1.5 at least on a fill that gives at least 7 : 1.
 TEST_F(GuideTest, PanelTextIsReadable) {
