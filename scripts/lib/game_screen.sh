@@ -218,6 +218,25 @@ play_icon_green() {
 wheel_focused() { local green; green=$(play_icon_green) && [ "$green" -ge "$MIN_PLAY_ICON_GREEN" ]; }
 wheel_unfocused() { local green; green=$(play_icon_green) && [ "$green" -lt "$MIN_PLAY_ICON_GREEN" ]; }
 
+# The wheel's description of the chosen difficulty: Easy's ("Easiest mode", "Nice and Easy.")
+# is shorter than Normal's, which the wheel starts on.
+DESCRIPTION_AREA=260x40+236+424
+MIN_DESCRIPTION_WHITE=200
+description_white() {
+    grab "$work/now.png" && colour_count "$work/now.png[$DESCRIPTION_AREA]" '#FFFFFF'
+}
+easy_chosen() { local white; white=$(description_white) && [ "$white" -lt $((normal_white * 4 / 5)) ]; }
+
+# From the title menu with the wheel focused on Normal: Up to Easy, then Fire starts the run; $1
+# names the run in a failure.
+start_easy_run() {
+    wait_until 20 lists_at_rest || fail "the score lists never came to rest ($1)"
+    normal_white=$(description_white) || fail "no screenshot of the menu ($1)"
+    [ "$normal_white" -ge $MIN_DESCRIPTION_WHITE ] || fail "no description under the wheel ($1)"
+    press_until Up "Up did not choose Easy ($1)" easy_chosen
+    press_until space "the Easy run did not start ($1)" hides "$MENU_HEADING"
+}
+
 # [SECTION] Options box and pause screen
 
 # The options box has finished sliding in: the white text of its rows fills their area, and the
@@ -229,6 +248,34 @@ options_at_rest() {
     area_at_rest "$OPTION_ROWS_AREA" &&
         [ "$(colour_count "$work/rest2.png[$OPTION_ROWS_AREA]" '#FFFFFF')" -ge "$MIN_OPTION_ROWS_WHITE" ]
 }
+
+# The rows of the box and of the assist screen, at rest: row r's bar spans y 128 + 40 (r - 1)
+# to 24 below, from x 84. A chosen bar is light blue, the others dark blue.
+# The pixel left of row $1's text in $work/now.png, as "R G B".
+row_colour() {
+    convert "$work/now.png" -format "%[pixel:p{90,$((140 + 40 * ($1 - 1)))}]\n" info: |
+        tr -c '0-9,\n' ' ' | tr ',' ' '
+}
+# Row $1 has a bar (blue above red, where the bare panel is brown); a chosen one is light
+# (green above 100).
+row_bar() { local r g b; read -r r g b _ < <(row_colour "$1") && [ "$b" -gt "$r" ]; }
+row_chosen() { local r g b; read -r r g b _ < <(row_colour "$1") && [ "$b" -gt "$r" ] && [ "$g" -gt 100 ]; }
+chosen_row_is() { grab "$work/now.png" && row_chosen "$1"; }
+
+# The words of row $2 differ from screenshot $1: the menu behind the panel shows through and
+# moves, so only pixels off by more than the fuzz count.
+row_words_changed() {
+    local area="300x20+100+$((130 + 40 * ($2 - 1)))" changed
+    grab "$work/now.png" || return 1
+    changed=$(compare -fuzz 20% -metric AE "$1[$area]" "$work/now.png[$area]" null: 2>&1 || true)
+    awk -v c="${changed%% *}" 'BEGIN {exit !(c + 0 >= 10)}'
+}
+
+# The assist screen shows: the box has six rows, the screen more below them (the Guide on row
+# 7, then Controls), its first row chosen as it opens.
+ASSIST_SCREEN_ROW=7
+assist_screen_open() { grab "$work/now.png" && row_bar $ASSIST_SCREEN_ROW && row_chosen 1; }
+assist_screen_closed() { grab "$work/now.png" && ! row_bar $ASSIST_SCREEN_ROW; }
 
 options_gone() {
     grab "$work/rows1.png" &&
