@@ -25,6 +25,8 @@ PANEL_EDGE='#FFEB96'
 PANEL_W=580
 PANEL_H=48
 PANEL_X=$(((WINDOW_W - PANEL_W) / 2))
+NOTE_W=440                # the title menu's note: the same panel, centred left of the score panel
+NOTE_X=$(((WINDOW_W - 140 - NOTE_W) / 2))
 MIN_PROMPT_WHITE=300      # white pixels of a prompt's two lines of text in the panel
 CLOCK_AREA=80x36+560+0    # the clock read-out, centred 48 left of the right edge, 16 down
 MIN_CLOCK_LIGHT=100       # light pixels of a read-out such as "2:30" (about 230)
@@ -48,25 +50,28 @@ fresh_folder() {
 
 # [SECTION] The panel and the clock
 
-# The top of the guide's panel in a new screenshot $work/now.png into $panel_top ("none" when
-# no row is gold across the panel's whole width).
+# The top of the guide's panel ($1 wide at x $2; the prompts' by default) in a new screenshot
+# $work/now.png into $panel_top ("none" when no row is gold across the panel's whole width).
 panel_at() {
+    local w=${1:-$PANEL_W} x=${2:-$PANEL_X}
     grab "$work/now.png" || return 1
-    panel_top=$(convert "$work/now.png[${PANEL_W}x${WINDOW_H}+${PANEL_X}+0]" +repage \
+    panel_top=$(convert "$work/now.png[${w}x${WINDOW_H}+${x}+0]" +repage \
         -fill black +opaque "$PANEL_EDGE" -fill white -opaque "$PANEL_EDGE" -colorspace gray \
         -scale "1x${WINDOW_H}!" -depth 8 txt:- |
         awk -F'[,:() ]+' 'NR > 1 && $4 == 255 {print $2; exit}')
     panel_top=${panel_top:-none}
 }
 
-# The panel shows: a gold edge two rows high over the dark fill, which holds a prompt's text.
+# The panel shows ($1 wide at x $2; the prompts' by default): a gold edge two rows high over the
+# dark fill, which holds a prompt's text.
 panel_shown() {
-    panel_at && [ "$panel_top" != none ] || return 1
-    local body="${PANEL_W}x$((PANEL_H - 2))+$PANEL_X+$((panel_top + 2))" fill white edge
-    edge=$(colour_count "$work/now.png[${PANEL_W}x3+$PANEL_X+$panel_top]" "$PANEL_EDGE")
+    local w=${1:-$PANEL_W} x=${2:-$PANEL_X}
+    panel_at "$w" "$x" && [ "$panel_top" != none ] || return 1
+    local body="${w}x$((PANEL_H - 2))+$x+$((panel_top + 2))" fill white edge
+    edge=$(colour_count "$work/now.png[${w}x3+$x+$panel_top]" "$PANEL_EDGE")
     fill=$(colour_count "$work/now.png[$body]" "$PANEL_FILL")
     white=$(colour_count "$work/now.png[$body]" '#FFFFFF')
-    [ "$edge" -eq $((2 * PANEL_W)) ] && [ "$fill" -ge $((PANEL_W * (PANEL_H - 2) / 2)) ] &&
+    [ "$edge" -eq $((2 * w)) ] && [ "$fill" -ge $((w * (PANEL_H - 2) / 2)) ] &&
         [ "$white" -ge $MIN_PROMPT_WHITE ]
 }
 
@@ -158,7 +163,7 @@ resume_top=$ring_top
 press_until Up "the pause cursor never moved up to quit" pause_ring_above "$resume_top"
 press_until space "no game-over words after quitting" held shows "$GAME_OVER_WORDS"
 wait_until 20 shows "$MENU_HEADING" || fail "the menu did not return after the game over"
-wait_until 5 panel_shown || fail "the title menu has no note on where the assists are"
+wait_until 5 panel_shown $NOTE_W $NOTE_X || fail "the title menu has no note on where the assists are"
 grab "$artifacts/menu-note.png"
 
 wait_until 20 lists_at_rest || fail "the score lists never came to rest (second run)"
