@@ -249,12 +249,11 @@ std::array<String, 2> c_MyApp::p_GuidePrompt() const {
             return {String("Walk up to a mirror with ") + WalkKeys(*this) + String("."),
                     "A gold ring shows round the mirror you can turn."};
         case GUIDE_TURN:
-            if (m_Assists[ASSIST_TURNING] == TURNING_GRAB)
-                return {String("Press ") + Name(*this, BIND_FIRE) + String(" to grab it, then ") +
-                            TurnKeys(*this) + String("."),
-                        "The clock waits until you have turned it."};
-            return {String("Hold ") + Name(*this, BIND_FIRE) + String(" and ") + TurnKeys(*this) +
-                        String(" to turn it."),
+            return {m_Assists[ASSIST_TURNING] == TURNING_GRAB
+                        ? String("Press ") + Name(*this, BIND_FIRE) + String(" to grab it, then ") +
+                              TurnKeys(*this) + String(".")
+                        : String("Hold ") + Name(*this, BIND_FIRE) + String(" and ") +
+                              TurnKeys(*this) + String(" to turn it."),
                     "The clock waits until you have turned it."};
         case GUIDE_LIGHT:
             return {"Light every mirror, in any order you like.",
